@@ -1,0 +1,58 @@
+# Helpers that turn each folder into a library and each test or benchmark file into its own program,
+# so that a file being worked on in one folder never stops another folder from building.
+
+# orvanto_library(NAME SOURCES <files...> LIBS <targets...>)
+# A folder with no sources yet becomes an INTERFACE library that still carries its dependencies.
+function(orvanto_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    if(ARG_SOURCES)
+        add_library(${name} STATIC ${ARG_SOURCES})
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+    endif()
+endfunction()
+
+# orvanto_tests(DIR <folder> LIBS <targets...> [MAIN <target>])
+# Every test_*.cpp of the folder becomes one test program, discovered by CTest. Tests run without a
+# display, in the C locale, with their own runtime folder so that parallel runs never collide.
+function(orvanto_tests)
+    cmake_parse_arguments(ARG "" "DIR;MAIN" "LIBS" ${ARGN})
+    if(NOT ARG_MAIN)
+        set(ARG_MAIN orvanto_test_main)
+    endif()
+    file(GLOB test_sources CONFIGURE_DEPENDS ${ARG_DIR}/test_*.cpp)
+    foreach(src ${test_sources})
+        get_filename_component(test_name ${src} NAME_WE)
+        add_executable(${test_name} ${src})
+        target_link_libraries(${test_name} PRIVATE ${ARG_LIBS} ${ARG_MAIN} GTest::gtest GTest::gmock)
+        target_include_directories(${test_name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+        target_compile_definitions(${test_name} PRIVATE
+            ORVANTO_BOARD_PROGRAM="$<TARGET_FILE:orvanto-board>"
+            ORVANTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+        add_dependencies(${test_name} orvanto-board)
+        gtest_discover_tests(${test_name}
+            DISCOVERY_TIMEOUT 60
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;LANG=C;TZ=UTC"
+                       TIMEOUT 300)
+    endforeach()
+endfunction()
+
+# orvanto_benchmarks(DIR <folder> LIBS <targets...>)
+# Every bench_*.cpp of the folder becomes one program with its own main().
+function(orvanto_benchmarks)
+    cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+    file(GLOB bench_sources CONFIGURE_DEPENDS ${ARG_DIR}/bench_*.cpp)
+    foreach(src ${bench_sources})
+        get_filename_component(bench_name ${src} NAME_WE)
+        add_executable(${bench_name} ${src})
+        target_link_libraries(${bench_name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+        target_include_directories(${bench_name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+        target_compile_definitions(${bench_name} PRIVATE
+            ORVANTO_BOARD_PROGRAM="$<TARGET_FILE:orvanto-board>")
+        add_dependencies(${bench_name} orvanto-board)
+    endforeach()
+endfunction()

@@ -1,0 +1,61 @@
+// The sample buffer library: recordings held in memory by handle (the owning window's number),
+// saved to and read from text files. Plain C++, no Qt. Routines that can fail return 1 on failure.
+//
+// Texts are 8-bit strings holding UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#pragma pack(push, 4)
+// One stored sample as the library hands it back (36 bytes).
+struct MuestraBuffer {
+    double dblFuerza = 0;     // force, board scale 0..5
+    double dblFrecuencia = 0; // stimulation frequency, Hz
+    double dblAmplitud = 0;   // stimulation amplitude, V
+    double dblTiempo = 0;     // seconds from the start of the recording (milliseconds / 1000)
+    int16_t iFinBuffer = 1;   // 0 when the record holds a sample, 1 when there is none
+    int16_t iRelleno = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(MuestraBuffer) == 36, "MuestraBuffer is 36 bytes");
+
+// Size of each of the two text buffers that fntLeeBufferFichero fills.
+inline constexpr std::size_t kTamanoTextoBuffer = 1000;
+
+// Reserves a buffer of lngCapacidad samples under the handle. 1 = failure. A handle that is
+// still reserved gets a fresh, empty buffer.
+int16_t fntReservaBuffer(int32_t lngManejador, int32_t lngCapacidad, int32_t lngMuestrasSegundo);
+// Frees the buffer of the handle (harmless when there is none). Returns 0.
+int16_t fntLiberaBuffer(int16_t iManejador);
+// Appends one sample; the time is stored in seconds (milliseconds / 1000). Ignored when the
+// handle has no buffer or the buffer is full.
+void fntInsertaValorBuffer(int16_t iManejador, double dblFuerza, double dblFrecuencia,
+                           double dblAmplitud, int32_t lngMilisegundos);
+// Samples stored so far (0 for a handle without a buffer).
+int32_t fntLeePunteroEscritura(int16_t iManejador);
+
+// Saves the buffer to strRuta with the decimal point ("," or ".") and separator (";" or ","),
+// carrying the file name and the experiment text inside the file. 1 = failure. An earlier file
+// at strRuta is replaced only when the new one has been written whole.
+int32_t fntGrabaBufferFichero(int16_t iManejador, std::string& strRuta, std::string& strPuntoDecimal,
+                              std::string& strSeparacion, std::string& strNombreFichero,
+                              std::string& strTextoExperimento);
+// Reads a saved recording into the buffer of the handle (which must be reserved). Fills
+// szNombreFichero and szTextoExperimento with the two texts each followed by "~" (never past
+// their end). 1 = failure, and then the buffer is left empty.
+int32_t fntLeeBufferFichero(int16_t iManejador, const std::string& strRuta,
+                            const std::string& strPuntoDecimal, const std::string& strSeparacion,
+                            std::span<char> szNombreFichero, std::span<char> szTextoExperimento);
+
+// The sample at a position from 0; iFinBuffer 1 past the last sample.
+void fntLeeBufferMuestra(MuestraBuffer& muestra, int16_t iManejador, int32_t lngPosicion);
+// The stored sample whose time is nearest dblTiempo (the first such in buffer order);
+// iFinBuffer 1 when the buffer is empty or missing.
+void fntLeeBufferMuestraTiempo(MuestraBuffer& muestra, int32_t lngManejador, double dblTiempo);
+
+// Declared for completeness; the program does not call them.
+int32_t fntLeeFinBufferVentana(int16_t iManejador);
+int32_t fntLeePunteroLectura(int16_t iManejador);
+int32_t fntLeeInicioBufferVentana(int16_t iManejador);

@@ -1,0 +1,5 @@
+#include "shell/frm_ventana_hija.h"
+
+frmVentanaHija::frmVentanaHija(QWidget* parent) : QWidget(parent) {}
+
+frmVentanaHija::~frmVentanaHija() = default;

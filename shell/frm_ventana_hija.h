@@ -1,0 +1,79 @@
+// Base class of the two kinds of child window of the main window (acquisition and history).
+//
+// The main window invokes its commands "by name" on the active child window: every such operation
+// is a virtual member here whose default does nothing harmful, so an operation that reaches the
+// wrong kind of window is a no-op. Members with the ñ in their name stay plain virtual functions,
+// out of moc's way.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+
+class frmVentanaHija : public QWidget {
+    Q_OBJECT
+public:
+    enum class Tipo { Adquisicion, Historico };
+
+    explicit frmVentanaHija(QWidget* parent = nullptr);
+    ~frmVentanaHija() override;
+
+    virtual Tipo tipoVentana() const = 0;
+    bool esAdquisicion() const { return tipoVentana() == Tipo::Adquisicion; }
+    bool esHistorico() const { return tipoVentana() == Tipo::Historico; }
+
+    // Window number; also the handle of the window's sample buffer.
+    int16_t iNumeroVentana = 0;
+    // Graph mode 0..3, shared by both kinds.
+    int16_t iModoGraficos = 0;
+
+    // Public members of an acquisition window that the main window and the receive path read.
+    // A history window leaves them at their first values.
+    int16_t iEstadoAdquisicion = 0; // 0 idle, 1 running, 2 paused, 3 finished, 4 recording
+    bool bPropiedad = false;        // the window owns the acquisition
+    int16_t intValorAmplitud = 0;   // 0..255
+    int16_t intValorFrecuencia = 0; // 0..58
+
+    // --- Operations invoked by name (routing table of the main window) ---
+    virtual void evPreparaImpresora() {}
+    virtual void evParametrosImpresion() {}
+    virtual void evImprimeMuñeco() {}
+    virtual void evGrabaHistorico() {}
+    virtual void evPropiedadesVentana() {}
+    virtual void evInciaAdquisicion() {}
+    virtual void evDetieneAdquisicion() {}
+    virtual void evParaAdquisicion() {}
+    // Non-zero ends the record sequence at once.
+    virtual int16_t intGrabaInciaAdquisicion() { return 1; }
+    virtual void evAtrasN() {}
+    virtual void evAtras() {}
+    virtual void evDelante() {}
+    virtual void evDelanteN() {}
+    virtual bool blnEstaEnPausa() { return false; }
+    // Closes and removes the window (the only way a child window closes).
+    virtual void subCerrarVentana() = 0;
+    virtual void subReservaBuffer() {}
+    // 1 = set-up cancelled, 0 = accepted.
+    virtual int16_t intAjustaParametrosSimulacion() { return 1; }
+    // One sample from the board: force, frequency, amplitude.
+    virtual void evPintaValores(double& dblFuerza, double& dblFrecuencia, double& dblAmplitud) {
+        (void)dblFuerza;
+        (void)dblFrecuencia;
+        (void)dblAmplitud;
+    }
+    // Measuring cursors of a history window (called from the chart's mouse callbacks).
+    virtual void subCursorPunto1Down(int32_t hwnd, int32_t pGrDesc, int32_t message, int64_t ptMouse) {
+        (void)hwnd, (void)pGrDesc, (void)message, (void)ptMouse;
+    }
+    virtual void subCursorPunto2Down(int32_t hwnd, int32_t pGrDesc, int32_t message, int64_t ptMouse) {
+        (void)hwnd, (void)pGrDesc, (void)message, (void)ptMouse;
+    }
+    virtual void subCursorPunto1Up(int32_t hwnd, int32_t pGrDesc, int32_t message, int32_t ptMouseX,
+                                   int32_t ptMouseY) {
+        (void)hwnd, (void)pGrDesc, (void)message, (void)ptMouseX, (void)ptMouseY;
+    }
+    virtual void subCursorPunto2Up(int32_t hwnd, int32_t pGrDesc, int32_t message, int32_t ptMouseX,
+                                   int32_t ptMouseY) {
+        (void)hwnd, (void)pGrDesc, (void)message, (void)ptMouseX, (void)ptMouseY;
+    }
+};

@@ -1,0 +1,36 @@
+// What child windows and dialogs use of the main window. The main window implements it and
+// registers itself at load; the children reach it through fntVentanaPrincipal().
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+class QWidget;
+class SerialControl;
+class frmVentanaHija;
+
+class IVentanaPrincipal {
+public:
+    virtual ~IVentanaPrincipal() = default;
+
+    // Availability of menus and toolbar for a window, its state and its ownership flag.
+    virtual void subAjustaEstadoAdquisicion(frmVentanaHija* frmVentana, int16_t iEstadoAdquisicion,
+                                            bool bPropiedad) = 0;
+    // The main window's serial control, through which the board is reached.
+    virtual SerialControl& fntPuertoUtilizado() = 0;
+    // Text of a status bar panel (1 elapsed time, 2 samples per second, 3 free buffer).
+    virtual void subEscribePanel(int iPanel, const QString& strTexto) = 0;
+    // The child window that has the focus inside the main window, or null.
+    virtual frmVentanaHija* fntVentanaActiva() const = 0;
+    // Shows a new child window inside the main window (top-left of the client area).
+    virtual void subMuestraVentanaHija(frmVentanaHija* frmVentana) = 0;
+    // Port indicators: image and tooltip of the port button, caption of the port menu entry.
+    virtual void subIndicadoresPuerto(int16_t intPuerto) = 0;
+    // The main window as a widget (owner of dialogs and message boxes).
+    virtual QWidget* fntWidget() = 0;
+};
+
+// The main window of this run, or null before it has loaded.
+IVentanaPrincipal* fntVentanaPrincipal();
+void subFijaVentanaPrincipal(IVentanaPrincipal* ventana);

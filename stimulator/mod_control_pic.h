@@ -1,0 +1,33 @@
+// The stimulator board protocol: the only place that writes to the board.
+//
+// Amplitude v: "D", v, "3" three times (9 bytes). Frequency with divisor d: "@", low byte, high
+// byte three times, then "3" (10 bytes). A command with a value byte 0x77 or 0x99 is dropped whole.
+// Every byte is followed by a 5 ms wait that runs the event loop, and one more yield.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class SerialControl;
+
+// Configures the control from intPuertoSerie and strConfiguracionPuerto and opens it.
+void subAbrePuertoSerie(SerialControl& mscPuerto);
+// Writes one character (one byte), waits 5 ms and yields.
+void subEnviaCaracter(SerialControl& mscPuerto, const QByteArray& strCaracter);
+// Three times: the three characters.
+void subEnviaTrama(SerialControl& mscPuerto, const QByteArray& strCaracter1,
+                   const QByteArray& strCaracter2, const QByteArray& strCaracter3);
+void subFijaAmplitud(int16_t intAmplitud, SerialControl& mscPuerto);
+void subFijaFrecuencia(int16_t intDivisor, SerialControl& mscPuerto);
+// Frequency of table entry 1 (the board's rest frequency).
+void subFrecuenciaReposo(SerialControl& mscPuerto);
+void subAmplitudCero(SerialControl& mscPuerto);
+// The rest sequence: rest frequency, then amplitude 0 twice (28 bytes).
+void subSecuenciaReposo(SerialControl& mscPuerto);
+
+// The bytes of each command, or nothing when the reserved-byte rule drops it.
+std::optional<QByteArray> fntTramaAmplitud(int16_t intAmplitud);
+std::optional<QByteArray> fntTramaFrecuencia(int16_t intDivisor);

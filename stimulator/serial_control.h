@@ -1,0 +1,114 @@
+// The serial communications control of the program, over QSerialPort.
+//
+// Members keep the names of the control the program was designed around (CommPort, Settings,
+// InputLen, RThreshold, PortOpen, Input, Output, OnComm). Port n opens the device named by the
+// environment variable ORVANTO_COMn when it is set, otherwise /dev/ttyS(n-1). Failures throw
+// ErrorSerie, which carries a number and a description; callers show them as
+// "Error:" + number + " " + description.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <stdexcept>
+
+class QSerialPort;
+
+class ErrorSerie : public std::runtime_error {
+public:
+    ErrorSerie(int32_t numero, const QString& descripcion);
+    int32_t numero() const { return numero_; }
+    const QString& descripcion() const { return descripcion_; }
+    // "Error:" + number + " " + description, as message boxes show it.
+    QString textoMensaje() const;
+
+private:
+    int32_t numero_;
+    QString descripcion_;
+};
+
+// Error numbers raised by the control.
+namespace errores_serie {
+inline constexpr int32_t kValorNoValido = 380;        // malformed settings or bad property value
+inline constexpr int32_t kPuertoNoValido = 8002;      // port number other than 1 or 2
+inline constexpr int32_t kPuertoYaAbierto = 8005;     // opened twice
+inline constexpr int32_t kDispositivoNoDisponible = 8012; // missing device
+inline constexpr int32_t kPuertoOcupado = 8013;       // held by another program
+inline constexpr int32_t kPuertoCerrado = 8018;       // operation valid only while open
+inline constexpr int32_t kDispositivoPerdido = 8020;  // device vanished while open
+inline constexpr int32_t kErrorEscritura = 8021;      // a write failed
+} // namespace errores_serie
+
+// Line settings parsed from "baud,parity,data,stop", e.g. "19200,N,8,1".
+struct ConfiguracionLinea {
+    int32_t baudios = 19200;
+    char paridad = 'N'; // N, E, O, M or S
+    int bitsDatos = 8;  // 5..8
+    int bitsParada = 1; // 1 or 2
+};
+// Throws ErrorSerie (kValorNoValido) on a malformed string.
+ConfiguracionLinea fntAnalizaConfiguracion(const QString& strSettings);
+
+// Device that port n opens: ORVANTO_COMn when set, otherwise /dev/ttyS(n-1).
+QString fntDispositivoPuerto(int16_t intPuerto);
+
+class SerialControl : public QObject {
+    Q_OBJECT
+public:
+    explicit SerialControl(QObject* parent = nullptr);
+    ~SerialControl() override;
+
+    int16_t CommPort() const { return commPort_; }
+    void setCommPort(int16_t puerto); // throws while the port is open or for a number other than 1/2
+
+    QString Settings() const { return settings_; }
+    void setSettings(const QString& settings); // throws ErrorSerie on a malformed string
+
+    int16_t InputLen() const { return inputLen_; }
+    void setInputLen(int16_t n); // 0 = everything queued
+
+    int16_t RThreshold() const { return rThreshold_; }
+    void setRThreshold(int16_t n); // 0 = no notifications; 1 = one per received byte
+
+    bool PortOpen() const;
+    // true opens (discarding bytes queued before the open), false closes. Throws ErrorSerie.
+    void setPortOpen(bool abrir);
+
+    // Takes up to InputLen bytes of what has been received (empty when nothing is queued).
+    QByteArray Input();
+    // Writes bytes; throws ErrorSerie when the port is closed or the write fails.
+    void Output(const QByteArray& datos);
+
+    // Bytes received and not yet taken by Input.
+    int32_t InBufferCount() const;
+    // Real device path the port opened (symbolic links resolved), empty while closed.
+    QString dispositivoAbierto() const;
+
+signals:
+    // One notification per received byte, in order. Emitted from the event loop; a handler that
+    // runs the event loop again does not cause nested notifications: bytes arriving meanwhile are
+    // notified after it returns.
+    void OnComm();
+    // The device vanished while open: the port has been closed (once) and will not reopen itself.
+    void dispositivoPerdido(int32_t numero, const QString& descripcion);
+
+private:
+    void leeDatos();
+    void despachaNotificaciones();
+    void trataError(int codigo);
+    void cierraPorPerdida();
+
+    QSerialPort* port_ = nullptr;
+    int16_t commPort_ = 1;
+    QString settings_ = QStringLiteral("9600,N,8,1");
+    ConfiguracionLinea linea_;
+    int16_t inputLen_ = 0;
+    int16_t rThreshold_ = 0;
+    QByteArray recibidos_;
+    int64_t notificacionesPendientes_ = 0;
+    bool despachando_ = false;
+    bool perdido_ = false;
+    QString dispositivo_;
+};

@@ -1,0 +1,2 @@
+// Replaced by the simulated board program.
+int main() { return 1; }
