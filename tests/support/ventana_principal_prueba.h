@@ -1,0 +1,49 @@
+// A stand-in main window for tests of the child windows: a real QMainWindow with an MDI area, a
+// real serial control, and a record of what the children asked of it.
+#pragma once
+
+#include "shell/ventana_principal.h"
+#include "stimulator/serial_control.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+class QMdiArea;
+
+class VentanaPrincipalPrueba : public QMainWindow, public IVentanaPrincipal {
+public:
+    struct LlamadaDisponibilidad {
+        frmVentanaHija* ventana;
+        int16_t estado;
+        bool propiedad;
+        bool puertoAbierto;
+    };
+
+    // Registers itself as the program's main window; unregisters when destroyed.
+    VentanaPrincipalPrueba();
+    ~VentanaPrincipalPrueba() override;
+
+    void subAjustaEstadoAdquisicion(frmVentanaHija* frmVentana, int16_t iEstadoAdquisicion,
+                                    bool bPropiedad) override;
+    SerialControl& fntPuertoUtilizado() override { return puerto; }
+    void subEscribePanel(int iPanel, const QString& strTexto) override;
+    frmVentanaHija* fntVentanaActiva() const override;
+    void subMuestraVentanaHija(frmVentanaHija* frmVentana) override;
+    void subIndicadoresPuerto(int16_t intPuerto) override { indicadorPuerto = intPuerto; }
+    QWidget* fntWidget() override { return this; }
+
+    // Activates the given child (as a click on it would).
+    void activa(frmVentanaHija* ventana);
+    QMdiArea* area() const { return area_; }
+
+    SerialControl puerto;
+    std::array<QString, 4> paneles; // index 1..3
+    std::vector<LlamadaDisponibilidad> llamadas;
+    int16_t indicadorPuerto = 0;
+
+private:
+    QMdiArea* area_;
+};
