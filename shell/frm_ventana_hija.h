@@ -45,6 +45,10 @@ public:
     virtual void evParaAdquisicion() {}
     // Non-zero ends the record sequence at once.
     virtual int16_t intGrabaInciaAdquisicion() { return 1; }
+    // The port could not be opened after the first call of a start or record command: go back to
+    // the state the window had before that command (state, ownership, timer, scroll bars,
+    // receiving window).
+    virtual void subDeshaceInicio() {}
     virtual void evAtrasN() {}
     virtual void evAtras() {}
     virtual void evDelante() {}
