@@ -106,3 +106,13 @@ QString fntDirectorioDatosDesde(const QString& strEscritorio) {
     const QString sep = QStringLiteral("/");
     return strEscritorio + sep + QStringLiteral("Prácticas Datos") + sep + QStringLiteral("Tavex");
 }
+
+namespace {
+std::function<QDateTime()> g_fuenteFechaHora;
+}
+
+QDateTime fntFechaHoraActual() {
+    return g_fuenteFechaHora ? g_fuenteFechaHora() : QDateTime::currentDateTime();
+}
+
+void subFijaFechaHora(std::function<QDateTime()> fuente) { g_fuenteFechaHora = std::move(fuente); }

@@ -1,11 +1,13 @@
 // Global settings, the frequency divisor table and the small shared routines of the program.
 #pragma once
 
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "shell/frm_ventana_hija.h"
 
@@ -59,3 +61,8 @@ QString fntLeeVariableEntorno(const QString& strNombre);
 
 // Folder of the recordings under a desktop folder: desktop/Prácticas Datos/Tavex.
 QString fntDirectorioDatosDesde(const QString& strEscritorio);
+
+// Current date and time (local). Tests fix it with subFijaFechaHora; an empty function restores the
+// system clock.
+QDateTime fntFechaHoraActual();
+void subFijaFechaHora(std::function<QDateTime()> fuente);
