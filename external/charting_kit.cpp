@@ -1163,7 +1163,14 @@ int32_t WGPrintPage(int32_t hPage) {
     if (p == nullptr || !p->widget)
         return 0;
     repintaPagina(hPage, QCustomPlot::rpImmediateRefresh);
-    const QPixmap imagen = p->widget->grab();
+    // The graphs, without the strip the window keeps for its own controls.
+    QRect zona;
+    for (int32_t hg : p->graficos) {
+        if (Grafico* g = grafico(hg))
+            zona |= g->plot->geometry();
+    }
+    const QPixmap imagen =
+        p->widget->grab(zona.isEmpty() ? QRect(QPoint(0, 0), QSize(-1, -1)) : zona);
     if (imagen.isNull())
         return 0;
     QPrinter& imp = impresora();
