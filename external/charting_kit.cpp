@@ -334,14 +334,44 @@ void repintaGrafico(Grafico& g, QCustomPlot::RefreshPriority prioridad) {
     g.plot->replot(prioridad);
 }
 
+// Stacked graphs share their time axis: their plot areas start and end at the same x, whatever
+// the width of each graph's value labels.
+void alineaMargenes(Pagina& p, QCustomPlot::RefreshPriority prioridad) {
+    int izquierda = 0, derecha = 0;
+    for (int32_t hg : p.graficos) {
+        if (Grafico* g = grafico(hg)) {
+            izquierda = std::max(izquierda, g->plot->axisRect()->margins().left());
+            derecha = std::max(derecha, g->plot->axisRect()->margins().right());
+        }
+    }
+    for (int32_t hg : p.graficos) {
+        Grafico* g = grafico(hg);
+        if (g == nullptr)
+            continue;
+        QCPAxisRect* rect = g->plot->axisRect();
+        if (rect->margins().left() == izquierda && rect->margins().right() == derecha)
+            continue;
+        QMargins minimo = rect->minimumMargins();
+        minimo.setLeft(izquierda);
+        minimo.setRight(derecha);
+        rect->setMinimumMargins(minimo);
+        g->plot->replot(prioridad);
+    }
+}
+
 void repintaPagina(int32_t hPagina, QCustomPlot::RefreshPriority prioridad) {
     Pagina* p = pagina(hPagina);
     if (p == nullptr)
         return;
+    bool alguno = false;
     for (int32_t hg : p->graficos) {
-        if (Grafico* g = grafico(hg); g != nullptr && g->sucio)
+        if (Grafico* g = grafico(hg); g != nullptr && g->sucio) {
             repintaGrafico(*g, prioridad);
+            alguno = true;
+        }
     }
+    if (alguno)
+        alineaMargenes(*p, prioridad);
 }
 
 // --- Freeing ------------------------------------------------------------------------------------
