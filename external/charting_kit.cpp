@@ -260,6 +260,7 @@ void colocaGrafico(Grafico& g, const QSize& tam) {
     const int y2 = static_cast<int>(std::lround(g.fy2 * tam.height()));
     const QRect r(x1, y1, std::max(1, x2 - x1), std::max(1, y2 - y1));
     g.plot->setGeometry(r);
+    g.plot->setViewport(QRect(QPoint(0, 0), r.size()));
     // The plot area fractions are the least margins; longer labels widen them.
     const QMargins m(static_cast<int>(g.ax1 * r.width()), static_cast<int>(g.ay1 * r.height()),
                      static_cast<int>((1.0 - g.ax2) * r.width()),
@@ -324,54 +325,58 @@ void actualizaTrazoVivo(Grafico& g) {
     g.plot->xAxis->setRange(desde, hasta);
 }
 
-void repintaGrafico(Grafico& g, QCustomPlot::RefreshPriority prioridad) {
-    if (!g.plot)
-        return;
-    if (g.desplazamiento != 0)
-        actualizaTrazoVivo(g);
-    g.sucio = false;
-    ++g.repintados;
-    g.plot->replot(prioridad);
+// Lays the plot out (ticks, margins, plot area) without drawing it.
+void disponGrafico(Grafico& g) {
+    QCPLayoutGrid* disposicion = g.plot->plotLayout();
+    disposicion->update(QCPLayoutElement::upPreparation);
+    disposicion->update(QCPLayoutElement::upMargins);
+    disposicion->update(QCPLayoutElement::upLayout);
 }
 
-// Stacked graphs share their time axis: their plot areas start and end at the same x, whatever
-// the width of each graph's value labels.
-void alineaMargenes(Pagina& p, QCustomPlot::RefreshPriority prioridad) {
-    int izquierda = 0, derecha = 0;
-    for (int32_t hg : p.graficos) {
-        if (Grafico* g = grafico(hg)) {
-            izquierda = std::max(izquierda, g->plot->axisRect()->margins().left());
-            derecha = std::max(derecha, g->plot->axisRect()->margins().right());
-        }
-    }
-    for (int32_t hg : p.graficos) {
-        Grafico* g = grafico(hg);
-        if (g == nullptr)
-            continue;
-        QCPAxisRect* rect = g->plot->axisRect();
-        if (rect->margins().left() == izquierda && rect->margins().right() == derecha)
-            continue;
-        QMargins minimo = rect->minimumMargins();
-        minimo.setLeft(izquierda);
-        minimo.setRight(derecha);
-        rect->setMinimumMargins(minimo);
-        g->plot->replot(prioridad);
-    }
-}
-
+// Redraws the graphs of a page that have changed. Stacked graphs share their time axis: their
+// plot areas start and end at the same x, whatever the width of each graph's value labels.
 void repintaPagina(int32_t hPagina, QCustomPlot::RefreshPriority prioridad) {
     Pagina* p = pagina(hPagina);
     if (p == nullptr)
         return;
+    std::vector<Grafico*> graficos;
     bool alguno = false;
     for (int32_t hg : p->graficos) {
-        if (Grafico* g = grafico(hg); g != nullptr && g->sucio) {
-            repintaGrafico(*g, prioridad);
+        Grafico* g = grafico(hg);
+        if (g == nullptr)
+            continue;
+        graficos.push_back(g);
+        if (g->sucio) {
+            if (g->desplazamiento != 0)
+                actualizaTrazoVivo(*g);
+            disponGrafico(*g);
             alguno = true;
         }
     }
-    if (alguno)
-        alineaMargenes(*p, prioridad);
+    if (!alguno)
+        return;
+    int izquierda = 0, derecha = 0;
+    for (Grafico* g : graficos) {
+        izquierda = std::max(izquierda, g->plot->axisRect()->margins().left());
+        derecha = std::max(derecha, g->plot->axisRect()->margins().right());
+    }
+    for (Grafico* g : graficos) {
+        QCPAxisRect* rect = g->plot->axisRect();
+        if (rect->margins().left() != izquierda || rect->margins().right() != derecha) {
+            QMargins minimo = rect->minimumMargins();
+            minimo.setLeft(izquierda);
+            minimo.setRight(derecha);
+            rect->setMinimumMargins(minimo);
+            g->sucio = true;
+        }
+    }
+    for (Grafico* g : graficos) {
+        if (g->sucio) {
+            g->sucio = false;
+            ++g->repintados;
+            g->plot->replot(prioridad);
+        }
+    }
 }
 
 // --- Freeing ------------------------------------------------------------------------------------
@@ -684,6 +689,9 @@ int32_t WGCreateGraph(int32_t hPage, double x1, double y1, double x2, double y2,
     plot->setBackground(kFondo);
     plot->axisRect()->setBackground(kFondoArea);
     plot->axisRect()->setAutoMargins(QCP::msAll);
+    // One paint buffer per plot: nothing is drawn on the overlay on its own.
+    if (QCPLayer* capa = plot->layer(QStringLiteral("overlay")))
+        capa->setMode(QCPLayer::lmLogical);
     for (QCPAxis* eje : plot->axisRect()->axes()) {
         eje->setVisible(false);
         eje->grid()->setVisible(false);
@@ -1361,7 +1369,7 @@ namespace {
 Grafico* graficoAlDia(int32_t hGrafico) {
     Grafico* g = grafico(hGrafico);
     if (g != nullptr && g->sucio)
-        repintaGrafico(*g, QCustomPlot::rpQueuedRefresh);
+        repintaPagina(g->pagina->h, QCustomPlot::rpQueuedRefresh);
     return g;
 }
 } // namespace

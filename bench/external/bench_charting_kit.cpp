@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QLocale>
 #include <QPixmap>
@@ -186,11 +187,11 @@ PaginaHistorica paginaHistorica(QWidget* ventana, const DatosPagina& d, int segu
     return h;
 }
 
+// Runs the event loop for ms milliseconds, sleeping while there is nothing to do.
 void esperaEventos(int ms) {
-    QElapsedTimer reloj;
-    reloj.start();
-    while (reloj.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop bucle;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &bucle, &QEventLoop::quit);
+    bucle.exec();
 }
 
 int escribePngs(const QString& carpeta) {
@@ -293,21 +294,25 @@ void paginaEstatica() {
     ventana.show();
     esperaEventos(200);
     const DatosPagina d = datosPagina(31, 0); // 31 s at 200/s: 6201 points per graph
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (int k = 0; k < 40; ++k) {
+        const double c0 = cpuSegundos();
         const auto t0 = std::chrono::steady_clock::now();
         const PaginaHistorica h = paginaHistorica(&ventana, d, 31, 0);
         kit_inspeccion::repintaPendientes();
         kit_inspeccion::widgetPagina(h.pagina)->repaint();
         const auto t1 = std::chrono::steady_clock::now();
+        cpu.push_back((cpuSegundos() - c0) * 1000.0);
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         WGClosePage(h.pagina);
         QApplication::processEvents();
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("Static page, 3 graphs x 6201 points, built and drawn: median %.2f ms, "
-                "worst %.2f ms (target <= 16 ms)\n",
-                ms[ms.size() / 2], ms.back());
+    std::sort(cpu.begin(), cpu.end());
+    // On a shared machine the wall time includes waiting for a core; the CPU time does not.
+    std::printf("Static page, 3 graphs x 6201 points, built and drawn: median %.2f ms wall, "
+                "%.2f ms CPU; worst %.2f ms wall (target <= 16 ms)\n",
+                ms[ms.size() / 2], cpu[cpu.size() / 2], ms.back());
 }
 
 } // namespace
