@@ -306,6 +306,20 @@ void rangoTiempo(const Grafico& g, const Desplazamiento& propio, double* desde, 
     *hasta = *desde + propio.ventana;
 }
 
+// A scrolling graph whose time labels follow another graph's scroll moves when that one does,
+// even if it has received no sample of its own since.
+void marcaSiSeMueve(Grafico& g) {
+    if (g.sucio || g.desplazamiento == 0)
+        return;
+    auto it = estado().desplazamientos.find(g.desplazamiento);
+    if (it == estado().desplazamientos.end())
+        return;
+    double desde = 0, hasta = 0;
+    rangoTiempo(g, *it->second, &desde, &hasta);
+    if (g.plot->xAxis->range() != QCPRange(desde, hasta))
+        g.sucio = true;
+}
+
 void actualizaTrazoVivo(Grafico& g) {
     auto it = estado().desplazamientos.find(g.desplazamiento);
     if (it == estado().desplazamientos.end())
@@ -346,6 +360,7 @@ void repintaPagina(int32_t hPagina, QCustomPlot::RefreshPriority prioridad) {
         if (g == nullptr)
             continue;
         graficos.push_back(g);
+        marcaSiSeMueve(*g);
         if (g->sucio) {
             if (g->desplazamiento != 0)
                 actualizaTrazoVivo(*g);
@@ -1272,6 +1287,7 @@ std::optional<InfoGrafico> infoGrafico(int32_t hGrafico) {
     Grafico* g = grafico(hGrafico);
     if (g == nullptr)
         return std::nullopt;
+    marcaSiSeMueve(*g);
     if (g->sucio && g->desplazamiento != 0)
         actualizaTrazoVivo(*g);
     InfoGrafico i;

@@ -293,17 +293,25 @@ TEST_F(KitTest, ScrollingGraphShowsTheLastWindowOfSamplesAndRepaintsOnlyOnTheTim
     EXPECT_NEAR(g.xs.front(), 5.0, 1e-9);
     EXPECT_NEAR(g.xs.back(), 9.995, 1e-9);
     EXPECT_EQ(g.textosTicksX, QStringList({"5", "6", "7", "8", "9", "10"}));
-    // The other graphs' time labels move with the force graph.
+    // The other graphs' time labels move with the force graph, even when it runs ahead.
     EXPECT_DOUBLE_EQ(ki::infoGrafico(p.amplitud.grafico)->xMin, 5.0);
+    for (int i = 0; i < 200; ++i) {
+        double v = 2;
+        WRUpdateData(p.fuerza.conjunto, v, p.fuerza.grafico);
+    }
+    EXPECT_DOUBLE_EQ(ki::infoGrafico(p.amplitud.grafico)->xMin, 6.0);
+    EXPECT_DOUBLE_EQ(ki::infoGrafico(p.amplitud.grafico)->xs.front(), 6.0);
 
     // The page's timer also repaints by itself, once for many samples.
+    ki::repintaPendientes();
+    const int64_t ahora = ki::infoGrafico(p.fuerza.grafico)->repintados;
     for (int i = 0; i < 50; ++i) {
         double v = 1;
         WRUpdateData(p.fuerza.conjunto, v, p.fuerza.grafico);
     }
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return ki::infoGrafico(p.fuerza.grafico)->repintados > antes + 1; }));
-    EXPECT_EQ(ki::infoGrafico(p.fuerza.grafico)->repintados, antes + 2);
+        QTest::qWaitFor([&] { return ki::infoGrafico(p.fuerza.grafico)->repintados > ahora; }));
+    EXPECT_EQ(ki::infoGrafico(p.fuerza.grafico)->repintados, ahora + 1);
 }
 
 TEST_F(KitTest, FirstWindowFillsFromTheLeftBeforeScrolling) {
@@ -432,7 +440,9 @@ TEST_F(KitTest, MouseButtonsCallTheRegisteredRoutinesAndDriveTheXCursor) {
         llamadas.clear();
         QTest::mousePress(w, c.boton, {}, abajo);
         QTest::mouseMove(w, arriba);
-        lineaDuranteArrastre = ki::infoGrafico(h->amplitud.grafico)->cursorXActivo;
+        const auto arrastre = *ki::infoGrafico(h->amplitud.grafico);
+        lineaDuranteArrastre = arrastre.cursorXActivo;
+        EXPECT_NEAR(arrastre.posicionCursorX, 4.0, 0.02); // the line follows the mouse
         QTest::mouseRelease(w, c.boton, {}, arriba);
         ASSERT_EQ(llamadas.size(), 2u);
         EXPECT_EQ(llamadas[0].mensaje, c.baja);
