@@ -19,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace ki = kit_inspeccion;
@@ -211,6 +212,10 @@ struct CasoEscala {
     int escala;
     double tickTiempo; // 0: no time axis
 };
+
+void PrintTo(const CasoEscala& c, std::ostream* os) {
+    *os << c.escala << " s, ticks " << c.tickTiempo;
+}
 
 class KitEscalaTest : public KitTest, public ::testing::WithParamInterface<CasoEscala> {};
 
