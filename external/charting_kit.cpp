@@ -41,7 +41,7 @@ const std::array<QColor, 16> kColores = {
 const QColor kFondo(0x15, 0x1a, 0x20);     // around the plot area
 const QColor kFondoArea(0x0b, 0x0f, 0x13); // inside the plot area
 constexpr int kAlfaRejilla = 90;           // grid lines are a dimmed axis colour
-constexpr int kIntervaloRepintadoMs = 33;  // at most ~30 redraws a second per page
+constexpr int kIntervaloRepintadoMs = 40;  // at most 25 redraws a second per page
 
 QColor colorDeIndice(int32_t indice) {
     if (indice < 0 || indice >= static_cast<int32_t>(kColores.size()))
