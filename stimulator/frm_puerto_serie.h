@@ -30,7 +30,9 @@ public:
     QPushButton* btnCancelar = nullptr;
     SerialControl mscPuertoSerie;
 
+    // Esc and the close box: refused while bSalida is true.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* evento) override;
-    void reject() override;
 };

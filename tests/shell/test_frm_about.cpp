@@ -75,7 +75,7 @@ TEST(FrmAbout, StartsTheFirstSystemInformationProgramFoundOnThePath) {
     const QString programa = carpeta.filePath(frmAbout::fntProgramasInformacion().at(1));
     QFile f(programa);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marca).toUtf8());
+    f.write(QStringLiteral("#!/bin/sh\necho x > '%1'\n").arg(marca).toUtf8());
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 

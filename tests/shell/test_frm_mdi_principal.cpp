@@ -10,7 +10,11 @@
 #include "support/esperas.h"
 #include "support/pty_pair.h"
 
+#include "stimulator/mod_control_pic.h"
+
 #include <QAction>
+#include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -315,7 +319,7 @@ TEST_F(PrincipalTest, ButtonsAndMenuEntriesTriggerTheSameCommand) {
             ASSERT_TRUE(accion->isEnabled()) << p.operacion;
             registro->clear();
             accion->trigger();
-            EXPECT_EQ(*registro, QStringList{p.operacion}) << accion->text();
+            EXPECT_EQ(*registro, QStringList{p.operacion}) << accion->text().toStdString();
         }
         quita(v);
     }
@@ -359,7 +363,7 @@ TEST_F(PrincipalTest, RecordWhoseFirstCallFailsOpensNothing) {
 TEST_F(PrincipalTest, StartOrRecordOnAPortThatCannotOpenShowsTheErrorAndUndoes) {
     QTemporaryDir dir;
     qputenv("ORVANTO_COM2", (dir.path() + "/desaparecido").toLocal8Bit());
-    auto* a = hija(Tipo::Adquisicion, "A");
+    hija(Tipo::Adquisicion, "A");
     struct Caso {
         int indice;
         QStringList esperado;
@@ -396,7 +400,7 @@ TEST_F(PrincipalTest, NewExperimentNumbersWindowsAndACancelledSetUpReusesTheNumb
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::vector<int16_t> numeros;
     for (QMdiSubWindow* sub : w->fntAreaMDI()->subWindowList()) {
-        auto* v = qobject_cast<VentanaHijaPrueba*>(sub->widget());
+        auto* v = dynamic_cast<VentanaHijaPrueba*>(sub->widget());
         ASSERT_NE(v, nullptr);
         EXPECT_NE(v->nombre(), "A1");
         numeros.push_back(v->iNumeroVentana);

@@ -9,7 +9,10 @@
 #include "support/esperas.h"
 #include "support/pty_pair.h"
 
+#include "stimulator/mod_control_pic.h"
+
 #include <QAction>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>

@@ -9,6 +9,8 @@
 #include "support/esperas.h"
 #include "support/pty_pair.h"
 
+#include "stimulator/mod_control_pic.h"
+
 #include <QMdiArea>
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <ostream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -123,4 +124,12 @@ inline void subPreparaGlobalesPrueba(int16_t intPuerto) {
     subLlenaTablaDivisores();
     intPuertoSerie = intPuerto;
     strConfiguracionPuerto = QStringLiteral("19200,N,8,1");
+}
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& texto, std::ostream* salida) {
+    *salida << '"' << texto.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& lista, std::ostream* salida) {
+    *salida << '[' << lista.join(QStringLiteral(", ")).toStdString() << ']';
 }
