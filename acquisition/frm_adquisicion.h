@@ -15,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QScrollBar;
 class QTimer;
+class SerialControl;
 
 class frmAdquisicion : public frmVentanaHija {
     Q_OBJECT
@@ -68,9 +69,17 @@ private:
     // Start operations shared by evInciaAdquisicion and intGrabaInciaAdquisicion.
     void subInicia(int16_t iEstadoDestino);
     void subHabilitaBarras(bool bHabilita);
-    // Saves when the buffer holds samples not yet saved and the user agrees.
-    void subOfreceGrabar();
-    // Runs deferred destruction once no operation of this window is on the stack.
+    // "¿Deseas guardar el experimento?": true when the user chose OK.
+    bool fntPreguntaGuardar();
+    // Sends stimulator commands through the main window's port. Nothing is written to a closed
+    // port; a command cut short because the window was finished or closed under it stops quietly,
+    // any other failure of the port is reported.
+    void subEnviaOrdenes(void (*ordenes)(frmAdquisicion&, SerialControl&));
+    // Removes the window from the main window and destroys it later.
+    void subDescarga();
+    // Operations that may run the event loop count themselves here, so that a close arriving in
+    // the middle of one waits until it has unwound.
+    class OperacionEnCurso;
     void subSaleOperacion();
 
     // Window members.
