@@ -120,9 +120,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%-58s %12s   %s\n", "measure", "value", "target");
-    std::printf("%-58s %12.0f   >= 20000 (%s)\n",
-                "samples/s delivered, board at 40000/s", rapido.muestrasPorSegundo,
-                rapido.muestrasPorSegundo >= 20000 ? "met" : "NOT met");
+    std::printf("%-58s %12.0f   >= 20000 (%s)\n", "samples/s delivered, board at 40000/s",
+                rapido.muestrasPorSegundo, rapido.muestrasPorSegundo >= 20000 ? "met" : "NOT met");
     std::printf("%-58s %12ld   0 (%s)\n", "samples lost or out of order (counter pattern)",
                 rapido.fueraDeOrden, rapido.fueraDeOrden == 0 ? "met" : "NOT met");
     std::printf("%-58s %12ld\n", "samples checked", rapido.recibidas);

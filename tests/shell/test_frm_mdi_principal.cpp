@@ -14,12 +14,12 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -45,8 +45,8 @@ protected:
         });
         FabricaVentanas fabrica;
         fabrica.nuevaAdquisicion = [this]() -> frmVentanaHija* {
-            auto* v = new VentanaHijaPrueba(Tipo::Adquisicion,
-                                            QStringLiteral("A%1").arg(creadas++), registro);
+            auto* v = new VentanaHijaPrueba(Tipo::Adquisicion, QStringLiteral("A%1").arg(creadas++),
+                                            registro);
             v->resultadoAjuste = resultadoAjuste;
             return v;
         };
@@ -93,8 +93,8 @@ protected:
 
 TEST_F(PrincipalTest, ControlsCarryTheirCaptionsKeysAndTooltips) {
     EXPECT_EQ(w->windowTitle(), "Orvanto");
-    const char* titulos[] = {"&Archivo", "A&cciones", "A&cciones", "&Herramientas", "&Ventana",
-                             "A&yuda"};
+    const char* titulos[] = {"&Archivo",      "A&cciones", "A&cciones",
+                             "&Herramientas", "&Ventana",  "A&yuda"};
     const std::vector<std::vector<const char*>> opciones = {
         {"&Nuevo Experimento", "&Cerrar Experimento", "-", "&Preparar Impresora",
          "P&arámetros de Impresión", "&Imprimir", "-", "&Abrir Experimento", "&Graba Experimento",
@@ -130,16 +130,23 @@ TEST_F(PrincipalTest, ControlsCarryTheirCaptionsKeysAndTooltips) {
         int imagen;
     };
     const Boton botones[kNumeroBotones] = {
-        {"salir", "Salir Aplicación", 1},  {"", nullptr, 0},
-        {"nueva", "Nuevo Experimento", 2}, {"cerrar", "Cierra Experimento", 3},
-        {"", nullptr, 0},                  {"inicio", "Inicia el Experimento", 4},
+        {"salir", "Salir Aplicación", 1},
+        {"", nullptr, 0},
+        {"nueva", "Nuevo Experimento", 2},
+        {"cerrar", "Cierra Experimento", 3},
+        {"", nullptr, 0},
+        {"inicio", "Inicia el Experimento", 4},
         {"pausa", "Detiene el Experimento", 5},
         {"para", "Finaliza el Experimento", 6},
         {"graba", "Graba e Inicia el Experimento", 7},
-        {"", nullptr, 0},                  {"puerto", "Puerto Activo COM 2", 9},
-        {"", nullptr, 0},                  {"", "Abrir Experimento", 10},
-        {"", nullptr, 0},                  {"", "Atrás x 5", 11},
-        {"", "Atrás", 12},                 {"", "Delante", 13},
+        {"", nullptr, 0},
+        {"puerto", "Puerto Activo COM 2", 9},
+        {"", nullptr, 0},
+        {"", "Abrir Experimento", 10},
+        {"", nullptr, 0},
+        {"", "Atrás x 5", 11},
+        {"", "Atrás", 12},
+        {"", "Delante", 13},
         {"", "Delante x 5", 14},
     };
     EXPECT_EQ(w->fntBarraHerramientas()->objectName(), "toolBarraHerramientas");
@@ -154,8 +161,7 @@ TEST_F(PrincipalTest, ControlsCarryTheirCaptionsKeysAndTooltips) {
             continue;
         }
         EXPECT_EQ(a->toolTip(), QString::fromUtf8(b.consejo)) << n;
-        EXPECT_EQ(a->icon().pixmap(16, 16).toImage(),
-                  w->listImagenes()[b.imagen - 1].toImage())
+        EXPECT_EQ(a->icon().pixmap(16, 16).toImage(), w->listImagenes()[b.imagen - 1].toImage())
             << "button " << n << " image " << b.imagen;
     }
     EXPECT_EQ(w->fntImagenPuerto(), 9);
@@ -222,52 +228,92 @@ TEST_F(PrincipalTest, EachCommandReachesItsOperationOnTheRightKindOnly) {
     using M = frmMDIPrincipal;
     const QStringList nada;
     const std::vector<Caso> casos = {
-        {"Archivo 3", [](M& m) { m.menuArchivoOpciones_Click(3); }, {"A:evPreparaImpresora"},
+        {"Archivo 3",
+         [](M& m) { m.menuArchivoOpciones_Click(3); },
+         {"A:evPreparaImpresora"},
          {"H:evPreparaImpresora"}},
-        {"Archivo 4", [](M& m) { m.menuArchivoOpciones_Click(4); }, {"A:evParametrosImpresion"},
+        {"Archivo 4",
+         [](M& m) { m.menuArchivoOpciones_Click(4); },
+         {"A:evParametrosImpresion"},
          {"H:evParametrosImpresion"}},
-        {"Archivo 5", [](M& m) { m.menuArchivoOpciones_Click(5); }, {"A:evImprimeMuñeco"},
+        {"Archivo 5",
+         [](M& m) { m.menuArchivoOpciones_Click(5); },
+         {"A:evImprimeMuñeco"},
          {"H:evImprimeMuñeco"}},
-        {"Archivo 7", [](M& m) { m.menuArchivoOpciones_Click(7); }, {"abrirExperimento"},
+        {"Archivo 7",
+         [](M& m) { m.menuArchivoOpciones_Click(7); },
+         {"abrirExperimento"},
          {"abrirExperimento"}},
-        {"Archivo 8", [](M& m) { m.menuArchivoOpciones_Click(8); }, {"A:evGrabaHistorico"},
+        {"Archivo 8",
+         [](M& m) { m.menuArchivoOpciones_Click(8); },
+         {"A:evGrabaHistorico"},
          {"H:evGrabaHistorico"}},
-        {"Herramientas 0", [](M& m) { m.menuHerramientasOpciones_Click(0); },
-         {"A:evPropiedadesVentana"}, {"H:evPropiedadesVentana"}},
-        {"Herramientas 4", [](M& m) { m.menuHerramientasOpciones_Click(4); },
-         {"abrirExperimento"}, {"abrirExperimento"}},
-        {"button 13", [](M& m) { m.toolBarraHerramientas_ButtonClick(13); },
-         {"abrirExperimento"}, {"abrirExperimento"}},
-        {"Acciones 0", [](M& m) { m.menuAccionesAdquisicionOpciones_Click(0); },
-         {"A:evInciaAdquisicion", "A:evInciaAdquisicion"}, nada},
-        {"button 6", [](M& m) { m.toolBarraHerramientas_ButtonClick(6); },
-         {"A:evInciaAdquisicion", "A:evInciaAdquisicion"}, nada},
-        {"Acciones 1", [](M& m) { m.menuAccionesAdquisicionOpciones_Click(1); },
-         {"A:evDetieneAdquisicion"}, nada},
-        {"button 7", [](M& m) { m.toolBarraHerramientas_ButtonClick(7); },
-         {"A:evDetieneAdquisicion"}, nada},
-        {"Acciones 2", [](M& m) { m.menuAccionesAdquisicionOpciones_Click(2); },
-         {"A:evParaAdquisicion"}, nada},
-        {"button 8", [](M& m) { m.toolBarraHerramientas_ButtonClick(8); },
-         {"A:evParaAdquisicion"}, nada},
-        {"Acciones 3", [](M& m) { m.menuAccionesAdquisicionOpciones_Click(3); },
-         {"A:intGrabaInciaAdquisicion", "A:intGrabaInciaAdquisicion"}, nada},
-        {"button 9", [](M& m) { m.toolBarraHerramientas_ButtonClick(9); },
-         {"A:intGrabaInciaAdquisicion", "A:intGrabaInciaAdquisicion"}, nada},
-        {"Acciones hist 0", [](M& m) { m.menuAccionesHistoricoOpciones_Click(0); }, nada,
+        {"Herramientas 0",
+         [](M& m) { m.menuHerramientasOpciones_Click(0); },
+         {"A:evPropiedadesVentana"},
+         {"H:evPropiedadesVentana"}},
+        {"Herramientas 4",
+         [](M& m) { m.menuHerramientasOpciones_Click(4); },
+         {"abrirExperimento"},
+         {"abrirExperimento"}},
+        {"button 13",
+         [](M& m) { m.toolBarraHerramientas_ButtonClick(13); },
+         {"abrirExperimento"},
+         {"abrirExperimento"}},
+        {"Acciones 0",
+         [](M& m) { m.menuAccionesAdquisicionOpciones_Click(0); },
+         {"A:evInciaAdquisicion", "A:evInciaAdquisicion"},
+         nada},
+        {"button 6",
+         [](M& m) { m.toolBarraHerramientas_ButtonClick(6); },
+         {"A:evInciaAdquisicion", "A:evInciaAdquisicion"},
+         nada},
+        {"Acciones 1",
+         [](M& m) { m.menuAccionesAdquisicionOpciones_Click(1); },
+         {"A:evDetieneAdquisicion"},
+         nada},
+        {"button 7",
+         [](M& m) { m.toolBarraHerramientas_ButtonClick(7); },
+         {"A:evDetieneAdquisicion"},
+         nada},
+        {"Acciones 2",
+         [](M& m) { m.menuAccionesAdquisicionOpciones_Click(2); },
+         {"A:evParaAdquisicion"},
+         nada},
+        {"button 8",
+         [](M& m) { m.toolBarraHerramientas_ButtonClick(8); },
+         {"A:evParaAdquisicion"},
+         nada},
+        {"Acciones 3",
+         [](M& m) { m.menuAccionesAdquisicionOpciones_Click(3); },
+         {"A:intGrabaInciaAdquisicion", "A:intGrabaInciaAdquisicion"},
+         nada},
+        {"button 9",
+         [](M& m) { m.toolBarraHerramientas_ButtonClick(9); },
+         {"A:intGrabaInciaAdquisicion", "A:intGrabaInciaAdquisicion"},
+         nada},
+        {"Acciones hist 0",
+         [](M& m) { m.menuAccionesHistoricoOpciones_Click(0); },
+         nada,
          {"H:evAtrasN"}},
-        {"button 15", [](M& m) { m.toolBarraHerramientas_ButtonClick(15); }, nada,
-         {"H:evAtrasN"}},
-        {"Acciones hist 1", [](M& m) { m.menuAccionesHistoricoOpciones_Click(1); }, nada,
+        {"button 15", [](M& m) { m.toolBarraHerramientas_ButtonClick(15); }, nada, {"H:evAtrasN"}},
+        {"Acciones hist 1",
+         [](M& m) { m.menuAccionesHistoricoOpciones_Click(1); },
+         nada,
          {"H:evAtras"}},
         {"button 16", [](M& m) { m.toolBarraHerramientas_ButtonClick(16); }, nada, {"H:evAtras"}},
-        {"Acciones hist 2", [](M& m) { m.menuAccionesHistoricoOpciones_Click(2); }, nada,
+        {"Acciones hist 2",
+         [](M& m) { m.menuAccionesHistoricoOpciones_Click(2); },
+         nada,
          {"H:evDelante"}},
-        {"button 17", [](M& m) { m.toolBarraHerramientas_ButtonClick(17); }, nada,
-         {"H:evDelante"}},
-        {"Acciones hist 3", [](M& m) { m.menuAccionesHistoricoOpciones_Click(3); }, nada,
+        {"button 17", [](M& m) { m.toolBarraHerramientas_ButtonClick(17); }, nada, {"H:evDelante"}},
+        {"Acciones hist 3",
+         [](M& m) { m.menuAccionesHistoricoOpciones_Click(3); },
+         nada,
          {"H:evDelanteN"}},
-        {"button 18", [](M& m) { m.toolBarraHerramientas_ButtonClick(18); }, nada,
+        {"button 18",
+         [](M& m) { m.toolBarraHerramientas_ButtonClick(18); },
+         nada,
          {"H:evDelanteN"}},
     };
     for (const Caso& caso : casos) {
@@ -309,14 +355,14 @@ TEST_F(PrincipalTest, ButtonsAndMenuEntriesTriggerTheSameCommand) {
         {kTituloAccionesHistorico, 1, 16, Tipo::Historico, 0, "A:evAtras"},
         {kTituloAccionesHistorico, 2, 17, Tipo::Historico, 0, "A:evDelante"},
         {kTituloAccionesHistorico, 3, 18, Tipo::Historico, 0, "A:evDelanteN"},
-        {kTituloHerramientas, 4, 13, Tipo::Historico, 0, "abrirExperimento"},
-        {kTituloArchivo, 7, 13, Tipo::Adquisicion, 0, "abrirExperimento"},
+        {kTituloHerramientas, 4, 13, Tipo::Adquisicion, 0, "abrirExperimento"},
+        {kTituloArchivo, 7, 13, Tipo::Historico, 0, "abrirExperimento"},
     };
     for (const Par& p : pares) {
         QPointer<VentanaHijaPrueba> v = hija(p.tipo, "A");
         w->subAjustaEstadoAdquisicion(v, p.estado, true);
         for (QAction* accion : {w->fntOpcion(p.titulo, p.indice), w->fntBoton(p.boton)}) {
-            ASSERT_TRUE(accion->isEnabled()) << p.operacion;
+            ASSERT_TRUE(accion->isEnabled() && accion->isVisible()) << p.operacion;
             registro->clear();
             accion->trigger();
             EXPECT_EQ(*registro, QStringList{p.operacion}) << accion->text().toStdString();
@@ -353,6 +399,7 @@ TEST_F(PrincipalTest, RecordWhoseFirstCallFailsOpensNothing) {
     EXPECT_FALSE(puertoAbierto());
 
     registro->clear();
+    a->puertoAbiertoEnLlamadas.clear();
     a->resultadosGraba = {0, 0};
     a->puertoAbierto = [this] { return puertoAbierto(); };
     w->menuAccionesAdquisicionOpciones_Click(3);
@@ -486,8 +533,8 @@ TEST_F(PrincipalTest, ExitClosesEveryChildThroughItsOwnOperationAndPutsTheBoardA
     w->toolBarraHerramientas_ButtonClick(1);
     QStringList cerradas = *registro;
     cerradas.sort();
-    EXPECT_EQ(cerradas, (QStringList{"A:subCerrarVentana", "B:subCerrarVentana",
-                                     "H:subCerrarVentana"}));
+    EXPECT_EQ(cerradas,
+              (QStringList{"A:subCerrarVentana", "B:subCerrarVentana", "H:subCerrarVentana"}));
     EXPECT_EQ(registro->first(), "B:subCerrarVentana") << "the active child first";
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(pty.lee(kSecuenciaReposo.size()), kSecuenciaReposo);

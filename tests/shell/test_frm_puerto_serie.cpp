@@ -12,10 +12,10 @@
 #include "stimulator/mod_control_pic.h"
 
 #include <QAction>
-#include <QTemporaryDir>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 

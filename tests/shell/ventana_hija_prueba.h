@@ -1,6 +1,6 @@
 // A stand-in child window for the main window's tests and benchmark: it records every operation
-// the main window invokes on it (in one log shared by all stand-ins of a test) and the samples it is
-// given, and closes itself the way the real children do (only through subCerrarVentana).
+// the main window invokes on it (in one log shared by all stand-ins of a test) and the samples it
+// is given, and closes itself the way the real children do (only through subCerrarVentana).
 #pragma once
 
 #include "shell/frm_ventana_hija.h"
@@ -12,9 +12,9 @@
 #include <QStringList>
 
 #include <deque>
-#include <ostream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 struct MuestraRecibida {
@@ -90,12 +90,12 @@ public:
 
     QString nombre() const { return nombre_; }
 
-    std::deque<int16_t> resultadosGraba;   // results of intGrabaInciaAdquisicion, 0 once empty
-    int16_t resultadoAjuste = 0;           // result of intAjustaParametrosSimulacion
-    std::function<bool()> puertoAbierto;   // asked at every start and record call
+    std::deque<int16_t> resultadosGraba; // results of intGrabaInciaAdquisicion, 0 once empty
+    int16_t resultadoAjuste = 0;         // result of intAjustaParametrosSimulacion
+    std::function<bool()> puertoAbierto; // asked at every start and record call
     std::vector<bool> puertoAbiertoEnLlamadas;
     std::vector<MuestraRecibida> muestras;
-    std::function<void()> alPintar;        // runs inside evPintaValores
+    std::function<void()> alPintar; // runs inside evPintaValores
     int profundidadMaxima = 0;
 
 protected:
