@@ -3,7 +3,17 @@
 // real main window's actions.
 #include "shell/disponibilidad.h"
 
+#include "shell/frm_mdi_principal.h"
+#include "shell/mod_global.h"
+#include "shell/ventana_hija_prueba.h"
+#include "stimulator/mod_control_pic.h"
+#include "support/pty_pair.h"
+
+#include <QAction>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -248,4 +258,72 @@ TEST(Disponibilidad, UnknownStateOffersNoAcquisitionCommand) {
             EXPECT_FALSE(d.boton(b).habilitado) << estado;
         }
     }
+}
+
+namespace {
+
+QAction* accionDe(const frmMDIPrincipal& w, const Entrada& e) {
+    switch (e.clase) {
+    case Entrada::Titulo_:
+        return w.fntTitulo(static_cast<Titulo>(e.titulo));
+    case Entrada::Opcion:
+        return w.fntOpcion(static_cast<Titulo>(e.titulo), e.indice);
+    case Entrada::Boton:
+        return w.fntBoton(e.indice);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The same table on the real main window's actions, reached from any earlier layout, with the port
+// closed and open, and the discard flag the receive handler reads.
+TEST(DisponibilidadVentana, TheMainWindowsActionsFollowEveryCall) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    qputenv("ORVANTO_COM2", pty.slavePath().toLocal8Bit());
+    subPreparaGlobalesPrueba(2);
+    frmMDIPrincipal w{FabricaVentanas{}};
+    auto registro = std::make_shared<QStringList>();
+    VentanaHijaPrueba adquisicion(frmVentanaHija::Tipo::Adquisicion, "A", registro);
+    VentanaHijaPrueba historico(frmVentanaHija::Tipo::Historico, "H", registro);
+
+    for (bool puertoAbierto : {false, true}) {
+        if (puertoAbierto) {
+            subAbrePuertoSerie(w.fntPuertoUtilizado());
+        }
+        // Every column after every other column, so that no earlier layout leaks into a later one.
+        for (int antes = 0; antes < 7; ++antes) {
+            for (int c = 0; c < 7; ++c) {
+                for (int vez = 0; vez < 2; ++vez) {
+                    const int paso = vez == 0 ? antes : c;
+                    frmVentanaHija* ventana = nullptr;
+                    if (kColumnas[paso].tipo == TipoVentana::Adquisicion) {
+                        ventana = &adquisicion;
+                    } else if (kColumnas[paso].tipo == TipoVentana::Historico) {
+                        ventana = &historico;
+                    }
+                    w.bDescartaMuestras = (vez == 0); // a known value, to see whether it is kept
+                    w.subAjustaEstadoAdquisicion(ventana, kColumnas[paso].estado, false);
+                }
+                const bool regla = puertoAbierto && kColumnas[c].tipo == TipoVentana::Adquisicion;
+                for (const Entrada& e : tablaEsperada()) {
+                    Celda celda = e.celdas[c];
+                    if (regla && e.reglaPuerto && celda == ON) {
+                        celda = OFF;
+                    }
+                    QAction* a = accionDe(w, e);
+                    compruebaCelda(celda, a->isVisible(), a->isEnabled(),
+                                   std::string(e.nombre) + " in " + kColumnas[c].nombre +
+                                       " after " + kColumnas[antes].nombre +
+                                       (puertoAbierto ? ", port open" : ", port closed"));
+                }
+                // The flag was set to false just before this call.
+                const bool esperado =
+                    kColumnas[c].tipo == TipoVentana::Adquisicion && kColumnas[c].estado == 2;
+                EXPECT_EQ(w.bDescartaMuestras, esperado) << kColumnas[c].nombre;
+            }
+        }
+    }
+    subReiniciaGlobales();
 }
