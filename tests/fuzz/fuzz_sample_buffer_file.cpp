@@ -18,19 +18,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& carpeta() {
-    static const fs::path ruta = [] {
+// A folder for one run, removed when the run ends (the fuzzer leaves without running exit
+// handlers, so nothing may wait for the end of the process).
+class Carpeta {
+public:
+    Carpeta() {
         std::string plantilla = (fs::temp_directory_path() / "orvanto-fuzz-XXXXXX").string();
         if (!::mkdtemp(plantilla.data()))
             std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(carpeta(), ec);
-        });
-        return fs::path(plantilla);
-    }();
-    return ruta;
-}
+        ruta_ = plantilla;
+    }
+    ~Carpeta() {
+        std::error_code ec;
+        fs::remove_all(ruta_, ec);
+    }
+    fs::path operator/(const char* nombre) const { return ruta_ / nombre; }
+
+private:
+    fs::path ruta_;
+};
 
 void comprueba(bool condicion) {
     if (!condicion)
@@ -67,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
     const std::string separacion = separaciones[(datos[0] >> 1) & 1];
     const int32_t capacidad = 1 + (datos[0] >> 2) * 16;
 
-    const fs::path ruta = carpeta() / "entrada.txt";
+    const Carpeta carpeta;
+    const fs::path ruta = carpeta / "entrada.txt";
     if (std::FILE* f = std::fopen(ruta.c_str(), "wb")) {
         std::fwrite(datos + 1, 1, tamano - 1, f);
         std::fclose(f);
@@ -83,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
     const std::vector<MuestraBuffer> leidas = contenido(1);
     comprueba(static_cast<int32_t>(leidas.size()) <= capacidad);
 
-    std::string salida = (carpeta() / "salida.txt").string(), p = punto, s = separacion;
+    std::string salida = (carpeta / "salida.txt").string(), p = punto, s = separacion;
     std::string n(nombre.data(), std::find(nombre.begin(), nombre.end(), '~'));
     std::string t(texto.data(), std::find(texto.begin(), texto.end(), '~'));
     comprueba(fntGrabaBufferFichero(1, salida, p, s, n, t) == 0);
