@@ -197,6 +197,7 @@ int main(int argc, char** argv) {
         return true;
     };
 
+    bool heldBefore = false;
     while (!stopRequested) {
         nextWake += period;
         // Is a program holding the port? While nobody does, poll reports a hang-up at once, so
@@ -204,6 +205,8 @@ int main(int argc, char** argv) {
         pollfd state{master, POLLIN, 0};
         poll(&state, 1, 0);
         const bool held = (state.revents & POLLHUP) == 0;
+        const bool wasHeld = heldBefore;
+        heldBefore = held;
         if (held) {
             pollfd p{master, POLLIN, 0};
             for (;;) {
@@ -219,6 +222,15 @@ int main(int argc, char** argv) {
             }
         } else {
             while (receive()) {
+            }
+            if (wasHeld) {
+                // What the last program left unread must not wait for the next one: a line that
+                // nobody holds keeps nothing.
+                const int slave = open(slaveName, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+                if (slave >= 0) {
+                    tcflush(slave, TCIFLUSH);
+                    close(slave);
+                }
             }
             const timespec wake = toTimespec(nextWake);
             clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr);
