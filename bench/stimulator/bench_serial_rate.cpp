@@ -75,7 +75,9 @@ int main(int argc, char** argv) {
     std::printf("%-34s %14s %14s %12s\n", "board rate (bytes/s)", "received/s", "target",
                 "lost/out");
     bool bien = true;
-    for (int rate : {20000, 50000, 100000, 200000}) {
+    // Rates above the target, up to the board's highest; the received figure is bounded by the rate
+    // sent.
+    for (int rate : {50000, 100000, 200000}) {
         const Resultado r = mide(rate);
         bien = bien && r.ok;
         std::printf("%-34d %14.0f %14s %12lld  %s\n", rate, r.bytesPorSegundo, ">= 20000",
