@@ -29,7 +29,7 @@ public:
     VentanaHijaPrueba(Tipo tipo, QString nombre, std::shared_ptr<QStringList> registro)
         : tipo_(tipo), nombre_(std::move(nombre)), registro_(std::move(registro)) {
         setWindowTitle(nombre_);
-        resize(320, 200);
+        setMinimumSize(320, 200);
     }
 
     Tipo tipoVentana() const override { return tipo_; }
