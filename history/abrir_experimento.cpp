@@ -31,7 +31,8 @@ public:
     ReservaBuffer& operator=(const ReservaBuffer&) = delete;
 
     bool fntReserva() {
-        reservado_ = fntReservaBuffer(manejador_, kCapacidadGrabacion, kMuestrasSegundoGrabacion) != 1;
+        reservado_ =
+            fntReservaBuffer(manejador_, kCapacidadGrabacion, kMuestrasSegundoGrabacion) != 1;
         return reservado_;
     }
     // The window owns the buffer from now on and frees it when it closes.
@@ -64,8 +65,8 @@ std::optional<QString> fntTextoAntesDeTilde(std::span<const char> szTexto) {
 void subAbrirExperimento(IVentanaPrincipal& principal) {
     QWidget* padre = principal.fntWidget();
     if (intVentanasAbiertas >= kMaximoVentanas) {
-        subMensajeError(padre,
-                        QStringLiteral("Error: Se ha superado el número máximo de ventanas abiertas"));
+        subMensajeError(
+            padre, QStringLiteral("Error: Se ha superado el número máximo de ventanas abiertas"));
         return;
     }
 
@@ -105,8 +106,12 @@ void subAbrirExperimento(IVentanaPrincipal& principal) {
         const std::string ruta = strRuta.toUtf8().toStdString();
         const std::string puntoDecimal = formato.strPuntoDecimal.toUtf8().toStdString();
         const std::string separacion = formato.strSeparacion.toUtf8().toStdString();
-        if (fntLeeBufferFichero(static_cast<int16_t>(lngContadorVentanas), ruta, puntoDecimal,
-                                separacion, szNombreInterno, szNombreExterno) == 1) {
+        const auto iManejador = static_cast<int16_t>(lngContadorVentanas);
+        // A recording without samples has nothing to show: it counts as a failed read.
+        const bool bLeido = fntLeeBufferFichero(iManejador, ruta, puntoDecimal, separacion,
+                                                szNombreInterno, szNombreExterno) != 1 &&
+                            fntLeePunteroEscritura(iManejador) > 0;
+        if (!bLeido) {
             subMensajeError(padre, QStringLiteral("Error: Error al leer la simulación"));
             return;
         }

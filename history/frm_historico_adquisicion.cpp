@@ -27,17 +27,19 @@ int32_t lEstadoGraficos = 0;
 
 // What tells the three graphs apart.
 struct AjustesGrafico {
-    const char* nombre;    // data set name and value axis title
-    double dblMinimo;      // value range
+    const char* nombre; // data set name and value axis title
+    double dblMinimo;   // value range
     double dblMaximo;
-    double dblCruce;       // value at which the time axis crosses
-    double dblEspaciado;   // value tick spacing
-    int32_t iColor;        // trace colour index
+    double dblCruce;         // value at which the time axis crosses
+    double dblEspaciado;     // value tick spacing
+    int32_t iColor;          // trace colour index
     int32_t iPuntosEtiqueta; // font size of the value labels
-    bool bTitulo;          // the graph carries the page title
+    bool bTitulo;            // the graph carries the page title
 };
 
-int fntTwipsAPixeles(int twips, int dpi) { return qRound(twips * dpi / 1440.0); }
+int fntTwipsAPixeles(int twips, int dpi) {
+    return qRound(twips * dpi / 1440.0);
+}
 
 QLabel* fntEtiqueta(const QString& texto, const QColor& color, bool negrita, QWidget* padre) {
     auto* etiqueta = new QLabel(texto, padre);
@@ -60,7 +62,9 @@ frmHistoricoAdquisicion::frmHistoricoAdquisicion(QWidget* parent) : frmVentanaHi
     subCreaPanelLecturas();
 }
 
-frmHistoricoAdquisicion::~frmHistoricoAdquisicion() { subLiberaRecursos(); }
+frmHistoricoAdquisicion::~frmHistoricoAdquisicion() {
+    subLiberaRecursos();
+}
 
 void frmHistoricoAdquisicion::subCreaPanelLecturas() {
     frmMarco = new QFrame(this);
@@ -253,11 +257,17 @@ void frmHistoricoAdquisicion::evPropiedadesVentana() {
     }
 }
 
-void frmHistoricoAdquisicion::evPreparaImpresora() { WGPrinterSetup(this); }
+void frmHistoricoAdquisicion::evPreparaImpresora() {
+    WGPrinterSetup(this);
+}
 
-void frmHistoricoAdquisicion::evParametrosImpresion() { WGPrintOptionsDlg(); }
+void frmHistoricoAdquisicion::evParametrosImpresion() {
+    WGPrintOptionsDlg();
+}
 
-void frmHistoricoAdquisicion::evImprimeMuñeco() { WGPrintPage(lPagina); }
+void frmHistoricoAdquisicion::evImprimeMuñeco() {
+    WGPrintPage(lPagina);
+}
 
 void frmHistoricoAdquisicion::subOlvidaGraficos() {
     grFuerza = {};
@@ -317,11 +327,12 @@ namespace {
 frmHistoricoAdquisicion::DescriptoresGrafico
 fntDibujaGrafico(int32_t lPag, const AreaGrafico& area, const AjustesGrafico& ajustes,
                  const double* pTiempos, const double* pValores, int32_t lngMuestras,
-                 double dblInicio, double dblFin, const std::function<int32_t(int32_t, int32_t)>& ejeTiempo) {
+                 double dblInicio, double dblFin,
+                 const std::function<int32_t(int32_t, int32_t)>& ejeTiempo) {
     frmHistoricoAdquisicion::DescriptoresGrafico d;
     const QString nombre = QString::fromUtf8(ajustes.nombre);
-    d.lGrafico = WGCreateGraph(lPag, area.x1, area.y1, area.x2, area.y2, 7, 4, 1,
-                               &lEstadoGraficos, &d.lAreaGrafico);
+    d.lGrafico = WGCreateGraph(lPag, area.x1, area.y1, area.x2, area.y2, 7, 4, 1, &lEstadoGraficos,
+                               &d.lAreaGrafico);
     if (d.lGrafico == 0) {
         throw std::runtime_error("graph refused");
     }
@@ -368,32 +379,32 @@ fntDibujaGrafico(int32_t lPag, const AreaGrafico& area, const AjustesGrafico& aj
 void frmHistoricoAdquisicion::subGraficoFuerza(int32_t lPag, const AreaGrafico& area,
                                                const double* pTiempos, const double* pValores,
                                                int32_t lngMuestras) {
-    const AjustesGrafico ajustes{"Fuerza", dblValorMinimoFuerza, dblValorMaximoFuerza,
-                                 dblValorMinimoFuerza, 1, 12, 9, true};
-    grFuerza = fntDibujaGrafico(lPag, area, ajustes, pTiempos, pValores, lngMuestras,
-                                iNumeroSegundosAvanzados,
-                                iNumeroSegundosAvanzados + iSegundosPagina,
-                                [this](int32_t G, int32_t P) { return fntDibujaEjeTiempo(G, P); });
+    const AjustesGrafico ajustes{
+        "Fuerza", dblValorMinimoFuerza, dblValorMaximoFuerza, dblValorMinimoFuerza, 1, 12, 9, true};
+    grFuerza =
+        fntDibujaGrafico(lPag, area, ajustes, pTiempos, pValores, lngMuestras,
+                         iNumeroSegundosAvanzados, iNumeroSegundosAvanzados + iSegundosPagina,
+                         [this](int32_t G, int32_t P) { return fntDibujaEjeTiempo(G, P); });
 }
 
 void frmHistoricoAdquisicion::subGraficoAmplitud(int32_t lPag, const AreaGrafico& area,
                                                  const double* pTiempos, const double* pValores,
                                                  int32_t lngMuestras) {
     const AjustesGrafico ajustes{"Amplitud", 0, 24, 0, 4, 14, 9, false};
-    grAmplitud = fntDibujaGrafico(lPag, area, ajustes, pTiempos, pValores, lngMuestras,
-                                  iNumeroSegundosAvanzados,
-                                  iNumeroSegundosAvanzados + iSegundosPagina,
-                                  [this](int32_t G, int32_t P) { return fntDibujaEjeTiempo(G, P); });
+    grAmplitud =
+        fntDibujaGrafico(lPag, area, ajustes, pTiempos, pValores, lngMuestras,
+                         iNumeroSegundosAvanzados, iNumeroSegundosAvanzados + iSegundosPagina,
+                         [this](int32_t G, int32_t P) { return fntDibujaEjeTiempo(G, P); });
 }
 
 void frmHistoricoAdquisicion::subGraficoFrecuencia(int32_t lPag, const AreaGrafico& area,
                                                    const double* pTiempos, const double* pValores,
                                                    int32_t lngMuestras) {
     const AjustesGrafico ajustes{"Frecuencia", 0, 200, 0, 50, 10, 8, false};
-    grFrecuencia = fntDibujaGrafico(lPag, area, ajustes, pTiempos, pValores, lngMuestras,
-                                    iNumeroSegundosAvanzados,
-                                    iNumeroSegundosAvanzados + iSegundosPagina,
-                                    [this](int32_t G, int32_t P) { return fntDibujaEjeTiempo(G, P); });
+    grFrecuencia =
+        fntDibujaGrafico(lPag, area, ajustes, pTiempos, pValores, lngMuestras,
+                         iNumeroSegundosAvanzados, iNumeroSegundosAvanzados + iSegundosPagina,
+                         [this](int32_t G, int32_t P) { return fntDibujaEjeTiempo(G, P); });
 }
 
 int32_t frmHistoricoAdquisicion::fntDibujaEjeTiempo(int32_t G, int32_t P) {

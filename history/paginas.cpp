@@ -27,8 +27,9 @@ int32_t fntMuestrasPagina(int16_t iSegundosPagina, int32_t lngMuestrasSegundo) {
 
 void subDimensionaPagina(DatosPagina& datos, int16_t iModoGraficos, int16_t iSegundosPagina,
                          int32_t lngMuestrasSegundo) {
-    const auto tamano =
-        static_cast<std::size_t>(std::max(fntMuestrasPagina(iSegundosPagina, lngMuestrasSegundo), 0)) + 1;
+    const auto tamano = static_cast<std::size_t>(
+                            std::max(fntMuestrasPagina(iSegundosPagina, lngMuestrasSegundo), 0)) +
+                        1;
     datos.dblTiempos.assign(tamano, 0.0);
     datos.dblFuerzas.assign(tamano, 0.0);
     datos.dblAmplitudes.assign(fntModoMuestraAmplitud(iModoGraficos) ? tamano : 1, 0.0);
@@ -111,6 +112,10 @@ int16_t fntPaginaAtrasN(int16_t iInicio) {
     return iInicio < 5 ? int16_t{0} : static_cast<int16_t>(iInicio - 5);
 }
 
-int16_t fntPaginaDelante(int16_t iInicio) { return fntAvanza(iInicio, 1); }
+int16_t fntPaginaDelante(int16_t iInicio) {
+    return fntAvanza(iInicio, 1);
+}
 
-int16_t fntPaginaDelanteN(int16_t iInicio) { return fntAvanza(iInicio, 5); }
+int16_t fntPaginaDelanteN(int16_t iInicio) {
+    return fntAvanza(iInicio, 5);
+}
