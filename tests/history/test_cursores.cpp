@@ -3,6 +3,7 @@
 #include "history/frm_historico_adquisicion.h"
 #include "history/mod_manejo_cursores.h"
 
+#include "external/charting_kit.h"
 #include "external/charting_kit_inspect.h"
 #include "shell/ventana_principal.h"
 
