@@ -262,6 +262,20 @@ TEST_F(AbrirExperimento, CancelarLosDialogosTerminaEnSilencio) {
     EXPECT_TRUE(sinBuffer(0));
 }
 
+TEST_F(AbrirExperimento, BufferImposibleDeReservar) {
+    const QString ruta = grabacion(QStringLiteral("a.txt"));
+    // The library refuses a handle outside its table.
+    lngContadorVentanas = -1;
+    abre(ruta);
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].texto,
+              QStringLiteral("Error: No es posible reservar memoria para grabación"));
+    EXPECT_EQ(mensajes[0].icono, QMessageBox::Critical);
+    EXPECT_TRUE(ventanas().empty());
+    EXPECT_EQ(lngContadorVentanas, -1);
+    EXPECT_EQ(intVentanasAbiertas, 0);
+}
+
 TEST(NombresDevueltos, TextoAntesDeLaPrimeraTilde) {
     struct Caso {
         std::string bytes;
