@@ -3,6 +3,7 @@
 #include "prueba_adquisicion.h"
 
 #include <QMdiSubWindow>
+#include <QScreen>
 
 namespace {
 

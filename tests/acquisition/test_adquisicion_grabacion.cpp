@@ -116,7 +116,7 @@ TEST_F(PruebaAdquisicion, GuardarEnUnaCarpetaQueNoSirve) {
         QFile bloqueo(datos.path() + "/fichero");
         ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
     }
-    for (const QString carpeta : {datos.path() + "/desaparecida", datos.path() + "/fichero"}) {
+    for (const QString& carpeta : {datos.path() + "/desaparecida", datos.path() + "/fichero"}) {
         SCOPED_TRACE(carpeta.toStdString());
         QDir().mkpath(datos.path() + "/desaparecida");
         FicherosGrabados ficheros(carpeta + "/prueba.txt");
