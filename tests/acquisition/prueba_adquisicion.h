@@ -156,6 +156,14 @@ protected:
         }
     }
 
+    // Whether a closed window has been destroyed once control is back in the main event loop
+    // (where deferred deletions run; a test runs outside any loop).
+    static bool destruida(const QPointer<frmAdquisicion>& v) {
+        procesaEventos(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return v.isNull();
+    }
+
     static QScrollBar* barra(frmAdquisicion* v, const char* nombre) {
         return v->findChild<QScrollBar*>(nombre);
     }

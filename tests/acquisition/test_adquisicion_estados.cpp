@@ -241,7 +241,7 @@ TEST_F(PruebaAdquisicion, CerrarLiberaBufferGraficosYVentana) {
     EXPECT_FALSE(principal->llamadas.back().propiedad);
     // Out of the frame at once, so that closing every window one by one ends.
     EXPECT_NE(principal->fntVentanaActiva(), v.data());
-    EXPECT_TRUE(esperaHasta([&] { return v.isNull(); }, 2000));
+    EXPECT_TRUE(destruida(v));
     const auto paginas = kit_inspeccion::paginasAbiertas();
     EXPECT_EQ(std::count(paginas.begin(), paginas.end(), pagina), 0);
     EXPECT_EQ(fntReservaBuffer(numero, 60000, 200), 0); // the handle is free again
@@ -266,7 +266,7 @@ TEST_F(PruebaAdquisicion, CerrarConMuestrasSinGuardarPreguntaYGuardaConAceptar) 
     EXPECT_EQ(mensajes.mensajes[0].titulo, "Atención");
     const QString ruta = strDirectorioDatos + "/" + A::fichero(v) + ".txt";
     EXPECT_TRUE(QFileInfo::exists(ruta)) << ruta.toStdString();
-    EXPECT_TRUE(esperaHasta([&] { return v.isNull(); }, 2000));
+    EXPECT_TRUE(destruida(v));
 }
 
 } // namespace

@@ -142,7 +142,7 @@ TEST_F(PruebaAdquisicion, CerrarDuranteUnEnvio) {
     });
     barra(v, "vscAmplitud")->setValue(30);
     EXPECT_FALSE(v.isNull()); // still alive while its handler returns
-    EXPECT_TRUE(esperaHasta([&] { return v.isNull(); }, 2000));
+    EXPECT_TRUE(destruida(v));
     EXPECT_TRUE(mensajes.mensajes.empty());
 }
 

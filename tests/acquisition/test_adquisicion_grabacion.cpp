@@ -82,6 +82,7 @@ TEST_F(PruebaAdquisicion, GuardarConLosFormatosElegidos) {
         v->subCerrarVentana();
         QFile::remove(ruta);
         frmAdquisicionActiva = nullptr;
+        mensajes.mensajes.clear();
     }
 }
 
