@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -95,7 +96,10 @@ int main(int argc, char** argv) {
     const double cpuAntes = fntSegundosCpu();
     reloj.start();
     fuente.start(5);
-    procesaEventos(segundos * 1000);
+    // A real event loop, as the program runs: it sleeps between events.
+    QEventLoop bucle;
+    QTimer::singleShot(segundos * 1000, &bucle, &QEventLoop::quit);
+    bucle.exec();
     fuente.stop();
     const double cpu = fntSegundosCpu() - cpuAntes;
     const double pared = static_cast<double>(reloj.elapsed()) / 1000.0;
