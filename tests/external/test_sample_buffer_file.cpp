@@ -67,6 +67,9 @@ void escribeFichero(const fs::path& ruta, const std::string& texto) {
 struct Formato {
     std::string punto, separacion;
 };
+void PrintTo(const Formato& f, std::ostream* os) {
+    *os << "punto \"" << f.punto << "\" separacion \"" << f.separacion << "\"";
+}
 const Formato kFormatos[] = {{",", ";"}, {".", ";"}, {".", ","}, {",", ","}};
 
 std::string nombreFormato(const testing::TestParamInfo<Formato>& info) {

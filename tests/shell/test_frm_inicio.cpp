@@ -5,6 +5,8 @@
 #include "support/pty_pair.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
 #include <QDir>
 #include <QRegularExpression>
 #include <QLockFile>

@@ -1,0 +1,335 @@
+// Figures of the charting kit beside their targets:
+//  - CPU share of one core while three live graphs each take 200 values a second (target <= 5 %);
+//  - cost of one WRUpdateData;
+//  - time to build and draw a static page of three graphs of 6201 points (target <= 16 ms).
+// With --png <folder> it instead writes a live page and a static page with both cursors as PNG
+// files to look at.
+#include "external/charting_kit.h"
+#include "external/charting_kit_inspect.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QLocale>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+int32_t lEstadoGraficos = 0;
+
+double cpuSegundos() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+struct Vivo {
+    int32_t grafico = 0, conjunto = 0, desplazamiento = 0;
+};
+
+// One scrolling graph, built as the acquisition window builds it.
+Vivo graficoVivo(int32_t pagina, std::array<double, 4> b, const QString& titulo, double minimo,
+                 double maximo, double tick, std::array<int32_t, 3> colores, int escala,
+                 int32_t guia) {
+    Vivo r;
+    int32_t area = 0;
+    r.grafico = WGCreateGraph(pagina, b[0], b[1], b[2], b[3], 7, 4, 1, &lEstadoGraficos, &area);
+    const int32_t g = r.grafico;
+    WGSetPlotArea(g, area, 0.06, 0.1, 0.97, 0.9, 0);
+    WGScalePlotArea(g, 0, minimo, escala, maximo);
+    WGSetXYIntercepts(g, 0, minimo);
+    r.conjunto = WRDefineDynDataSet("Canal1", 1, titulo, "", 0);
+    WGSetLineStyle(g, area, 0, 1, 15);
+    WGSetTextByName(2, "Arial", 10, 3);
+    const int32_t t = WRDrawTimeAxis(g, escala <= 10 ? 1 : (escala <= 30 ? 5 : 10), 5, 3, 1, 0);
+    const int32_t y = WGDrawYAxis(g, area, tick, 4, 3);
+    WGSetLineStyle(g, area, 2, 1, 15);
+    WRDynGrid(g, y, 0, 1);
+    WGSetTextByName(5, "Arial", 12, 3);
+    WGTitleAxis(g, area, y, 1, titulo);
+    WGSetTextByName(5, "Arial", 9, 3);
+    WGLabelAxis(g, area, y, 1, 0, 0, 0, "");
+    WGSetTextByName(5, "Arial", 10, 3);
+    const int32_t l = WRLabelTimeAxis(g, t, 0, 4, 0, 1, 0, 0, 0.0, 0, "LL");
+    const std::array<int32_t, 3> ceros{0, 0, 0}, unos{1, 1, 1};
+    r.desplazamiento =
+        WRSetScrollGraph(g, r.conjunto, 0.005, 0.5, 1, 0, &ceros[0], &unos[0], &colores[0]);
+    WGSetTextByName(2, "Arial", 12, 3);
+    WRStartTimeLabelsUpdate(g, l, guia != 0 ? guia : r.desplazamiento);
+    return r;
+}
+
+struct PaginaViva {
+    int32_t pagina = 0;
+    std::array<Vivo, 3> graficos; // force, frequency, amplitude
+};
+
+PaginaViva paginaViva(QWidget* ventana, int escala) {
+    PaginaViva p;
+    p.pagina = WGCreatePage("vivo", ventana, "vivo", "PageMenu", 7, 8, 0x52000000, 1, 0, 0, 0, 0,
+                            &lEstadoGraficos);
+    p.graficos[0] = graficoVivo(p.pagina, {0.0001, 0.0001, 0.904, 0.33}, "Fuerza", 0, 5, 1,
+                                {12, 10, 14}, escala, 0);
+    const int32_t guia = p.graficos[0].desplazamiento;
+    p.graficos[1] = graficoVivo(p.pagina, {0.0001, 0.33, 0.904, 0.66}, "Frecuencia", 0, 200, 50,
+                                {10, 10, 14}, escala, guia);
+    p.graficos[2] = graficoVivo(p.pagina, {0.0001, 0.66, 0.904, 0.999}, "Amplitud", 0, 24, 6,
+                                {14, 10, 14}, escala, guia);
+    WGUpdatePage(p.pagina);
+    return p;
+}
+
+// A force signal that looks like twitches summing under a train of stimuli.
+double fuerzaSimulada(int64_t i) {
+    const double t = static_cast<double>(i) * 0.005;
+    const double fase = std::fmod(t, 0.5);
+    return 0.4 + 2.6 * (fase / 0.05) * std::exp(1.0 - fase / 0.05) * (t > 1.0 ? 1.0 : 0.3) +
+           0.03 * std::sin(t * 97.0);
+}
+
+void alimenta(const PaginaViva& p, int64_t i) {
+    double f = fuerzaSimulada(i);
+    double frecuencia = 2.0;
+    double amplitud = i * 0.005 > 1.0 ? 12.0 : 4.0;
+    WRUpdateData(p.graficos[0].conjunto, f, p.graficos[0].grafico);
+    WRUpdateData(p.graficos[2].conjunto, amplitud, p.graficos[2].grafico);
+    WRUpdateData(p.graficos[1].conjunto, frecuencia, p.graficos[1].grafico);
+}
+
+struct Historico {
+    int32_t grafico = 0, area = 0, ejeX = 0, ejeY = 0, c1 = 0, c2 = 0;
+};
+
+// One static graph, built as the history window builds it.
+Historico graficoHistorico(int32_t pagina, std::array<double, 4> b, const QString& nombre,
+                           const std::vector<double>& ts, const std::vector<double>& vs,
+                           double inicio, int segundos, double minimo, double maximo, double tick,
+                           int32_t color, const QString& titulo, int puntosValor) {
+    Historico r;
+    r.grafico = WGCreateGraph(pagina, b[0], b[1], b[2], b[3], 7, 4, 1, &lEstadoGraficos, &r.area);
+    const int32_t g = r.grafico, p = r.area;
+    const int32_t d =
+        WGDefineDataSetVB(nombre, ts.data(), vs.data(), static_cast<int32_t>(ts.size()));
+    WGSetPlotArea(g, p, 0.05, 0.1, 0.97, 0.9, 0);
+    WGScalePlotArea(g, inicio, minimo, inicio + segundos, maximo);
+    WGSetXYIntercepts(g, inicio, minimo);
+    WGSetLineStyle(g, p, 0, 1, 15);
+    r.ejeX = WGDrawXAxis(g, p, segundos <= 10 ? 1 : (segundos <= 30 ? 5 : 10), 5, 3);
+    r.ejeY = WGDrawYAxis(g, p, tick, 4, 3);
+    WGSetTextByName(5, "Arial", 12, 3);
+    WGTitleAxis(g, p, r.ejeY, 1, nombre);
+    WGSetLineStyle(g, p, 0, 1, color);
+    WGLinePlot(g, p, d, 0, 0);
+    WGSetTextByName(5, "Arial", 9, 3);
+    WGLabelAxis(g, p, r.ejeX, 0, 3, 0, 0, "");
+    WGSetTextByName(5, "Arial", puntosValor, 3);
+    WGLabelAxis(g, p, r.ejeY, 1, 0, 0, 0, "");
+    if (!titulo.isEmpty()) {
+        WGSetTextByName(2, "Arial", 12, 3);
+        WGTitleGraph(g, p, titulo);
+    }
+    WGSetLineStyle(g, p, 2, 1, 15);
+    WGDrawGrid(g, r.ejeY, 0);
+    WGSetDataCursor(g, p, 2, r.ejeX, r.ejeY, 12, 2, 0, 1);
+    r.c1 = WGSetDataCursorVB(g, p, 2, 517, 2, r.ejeX, r.ejeY, 12, 2, 0, 1);
+    WGSetDataCursor(g, p, 2, r.ejeX, r.ejeY, 12, 2, 0, 4);
+    r.c2 = WGSetDataCursorVB(g, p, 2, 517, 2, r.ejeX, r.ejeY, 12, 2, 0, 4);
+    return r;
+}
+
+struct DatosPagina {
+    std::vector<double> ts, fuerza, amplitud, frecuencia;
+};
+
+DatosPagina datosPagina(int segundos, double inicio) {
+    DatosPagina d;
+    const int n = segundos * 200 + 1;
+    for (int i = 0; i < n; ++i) {
+        const double t = inicio + i * 0.005;
+        d.ts.push_back(t);
+        d.fuerza.push_back(fuerzaSimulada(i + static_cast<int64_t>(inicio * 200)));
+        d.amplitud.push_back(t < inicio + segundos / 2.0 ? 8.0 : 16.0);
+        d.frecuencia.push_back(t < inicio + segundos / 3.0 ? 2.0 : 50.0);
+    }
+    return d;
+}
+
+struct PaginaHistorica {
+    int32_t pagina = 0;
+    std::array<Historico, 3> graficos; // force, amplitude, frequency
+};
+
+PaginaHistorica paginaHistorica(QWidget* ventana, const DatosPagina& d, int segundos,
+                                double inicio) {
+    PaginaHistorica h;
+    h.pagina = WGCreatePage("hist", ventana, "hist", "PageMenu", 7, 8, 0x52000000, 1, 0, 0, 0, 0,
+                            &lEstadoGraficos);
+    h.graficos[0] =
+        graficoHistorico(h.pagina, {0.0001, 0.0001, 0.89, 0.2999}, "Fuerza", d.ts, d.fuerza, inicio,
+                         segundos, 0, 5, 1, 12, "Fuerza de Contracción", 9);
+    h.graficos[1] = graficoHistorico(h.pagina, {0.0001, 0.3001, 0.89, 0.5999}, "Amplitud", d.ts,
+                                     d.amplitud, inicio, segundos, 0, 24, 4, 14, "", 9);
+    h.graficos[2] = graficoHistorico(h.pagina, {0.0001, 0.6001, 0.89, 0.9999}, "Frecuencia", d.ts,
+                                     d.frecuencia, inicio, segundos, 0, 200, 50, 10, "", 8);
+    WGUpdatePage(h.pagina);
+    return h;
+}
+
+// Runs the event loop for ms milliseconds, sleeping while there is nothing to do.
+void esperaEventos(int ms) {
+    QEventLoop bucle;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &bucle, &QEventLoop::quit);
+    bucle.exec();
+}
+
+int escribePngs(const QString& carpeta) {
+    QDir().mkpath(carpeta);
+    QWidget ventana;
+    ventana.resize(1185, 760); // a child window of about 11850 twips
+    ventana.show();
+    const PaginaViva viva = paginaViva(&ventana, 5);
+    for (int64_t i = 0; i < 1500; ++i)
+        alimenta(viva, i);
+    kit_inspeccion::repintaPendientes();
+    esperaEventos(100);
+    const QString vivo = carpeta + "/kit_vivo.png";
+    ventana.grab().save(vivo);
+    WGClosePage(viva.pagina);
+
+    const DatosPagina d = datosPagina(5, 3);
+    const PaginaHistorica h = paginaHistorica(&ventana, d, 5, 3);
+    WGMoveDataCursor(h.graficos[0].grafico, h.graficos[0].c1, d.ts[410], d.fuerza[410], -1);
+    WGMoveDataCursor(h.graficos[1].grafico, h.graficos[1].c2, d.ts[720], d.amplitud[720], -1);
+    kit_inspeccion::repintaPendientes();
+    esperaEventos(100);
+    const QString estatico = carpeta + "/kit_estatico.png";
+    ventana.grab().save(estatico);
+    WGClosePage(h.pagina);
+    std::printf("%s\n%s\n", qPrintable(vivo), qPrintable(estatico));
+    return 0;
+}
+
+void cpuVivo(int segundos) {
+    QWidget ventana;
+    ventana.resize(1185, 760);
+    ventana.show();
+    esperaEventos(200);
+
+    // The same 5 ms feeding timer without a page, to tell the kit's share from the feeding's.
+    auto mide = [&](bool conPagina) {
+        PaginaViva p;
+        if (conPagina)
+            p = paginaViva(&ventana, 5);
+        int64_t i = 0;
+        QTimer alimentador;
+        alimentador.setTimerType(Qt::PreciseTimer);
+        QElapsedTimer reloj;
+        QObject::connect(&alimentador, &QTimer::timeout, [&] {
+            // Catch up with the clock so that exactly 200 samples a second go in.
+            const int64_t debidas = reloj.elapsed() / 5;
+            for (; i < debidas; ++i) {
+                if (conPagina)
+                    alimenta(p, i);
+            }
+        });
+        const double cpu0 = cpuSegundos();
+        reloj.start();
+        alimentador.start(5);
+        esperaEventos(segundos * 1000);
+        alimentador.stop();
+        const double cpu = cpuSegundos() - cpu0;
+        const double pared = static_cast<double>(reloj.elapsed()) / 1000.0;
+        int64_t repintados = 0;
+        if (conPagina) {
+            repintados = kit_inspeccion::infoGrafico(p.graficos[0].grafico)->repintados;
+            WGClosePage(p.pagina);
+        }
+        struct R {
+            double share, muestras, repintadosPorSegundo;
+        };
+        return R{cpu / pared * 100.0, static_cast<double>(i) / pared,
+                 static_cast<double>(repintados) / pared};
+    };
+    const auto base = mide(false);
+    const auto vivo = mide(true);
+    std::printf("Live page, 3 graphs x 200 values/s for %d s: %.2f %% of one core "
+                "(target <= 5 %%); %.0f samples/s per graph, %.1f redraws/s per graph\n",
+                segundos, vivo.share, vivo.muestras, vivo.repintadosPorSegundo);
+    std::printf("  of which the 5 ms feeding timer alone: %.2f %%\n", base.share);
+}
+
+void costeActualizacion() {
+    QWidget ventana;
+    ventana.resize(1185, 760);
+    const PaginaViva p = paginaViva(&ventana, 31);
+    const int n = 5'000'000;
+    double v = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) {
+        v = i & 255;
+        WRUpdateData(p.graficos[0].conjunto, v, p.graficos[0].grafico);
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count() / n;
+    std::printf("WRUpdateData: %.1f ns per call (20 000/s would use %.3f %% of one core)\n", ns,
+                ns * 20000 / 1e9 * 100);
+    WGClosePage(p.pagina);
+}
+
+void paginaEstatica() {
+    QWidget ventana;
+    ventana.resize(1185, 760);
+    ventana.show();
+    esperaEventos(200);
+    const DatosPagina d = datosPagina(31, 0); // 31 s at 200/s: 6201 points per graph
+    std::vector<double> ms, cpu;
+    for (int k = 0; k < 40; ++k) {
+        const double c0 = cpuSegundos();
+        const auto t0 = std::chrono::steady_clock::now();
+        const PaginaHistorica h = paginaHistorica(&ventana, d, 31, 0);
+        kit_inspeccion::repintaPendientes();
+        kit_inspeccion::widgetPagina(h.pagina)->repaint();
+        const auto t1 = std::chrono::steady_clock::now();
+        cpu.push_back((cpuSegundos() - c0) * 1000.0);
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        WGClosePage(h.pagina);
+        QApplication::processEvents();
+    }
+    std::sort(ms.begin(), ms.end());
+    std::sort(cpu.begin(), cpu.end());
+    // On a shared machine the wall time includes waiting for a core; the CPU time does not.
+    std::printf("Static page, 3 graphs x 6201 points, built and drawn: median %.2f ms wall, "
+                "%.2f ms CPU; worst %.2f ms wall (target <= 16 ms)\n",
+                ms[ms.size() / 2], cpu[cpu.size() / 2], ms.back());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale::c());
+    const QStringList args = QApplication::arguments();
+    if (const qsizetype i = args.indexOf("--png"); i >= 0 && i + 1 < args.size())
+        return escribePngs(args.at(i + 1));
+    int segundos = 20;
+    if (const qsizetype i = args.indexOf("--segundos"); i >= 0 && i + 1 < args.size())
+        segundos = std::max(1, args.at(i + 1).toInt());
+    costeActualizacion();
+    paginaEstatica();
+    cpuVivo(segundos);
+    return 0;
+}

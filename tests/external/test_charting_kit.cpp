@@ -1,0 +1,611 @@
+// The charting kit driven the way the acquisition and history windows drive it, checked through
+// its read-only inspection on real widgets (offscreen).
+#include "external/charting_kit.h"
+#include "external/charting_kit_inspect.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+namespace ki = kit_inspeccion;
+
+namespace {
+
+int32_t lEstadoGraficos = 0;
+
+// --- The live page of an acquisition window ------------------------------------------------------
+
+struct GraficoVivo {
+    int32_t grafico = 0, conjunto = 0, desplazamiento = 0, ejeTiempo = 0;
+};
+
+struct AjusteVivo {
+    QString titulo;
+    double minimo, maximo, corte, tick;
+    std::array<int32_t, 3> colores;
+};
+
+const AjusteVivo kFuerza{"Fuerza", 0, 5, 0, 1, {12, 10, 14}};
+const AjusteVivo kAmplitud{"Amplitud", 0, 24, 0, 6, {14, 10, 14}};
+const AjusteVivo kFrecuencia{"Frecuencia", 0, 200, 0, 50, {10, 10, 14}};
+
+int32_t dibujaEjeTiempo(int32_t g, int escala) {
+    WGSetTextByName(2, "Arial", 10, 3);
+    if (escala > 60)
+        return 0;
+    const double tick = escala <= 10 ? 1 : (escala <= 30 ? 5 : 10);
+    return WRDrawTimeAxis(g, tick, 5, 3, 1, 0);
+}
+
+GraficoVivo graficoVivo(int32_t pagina, std::array<double, 4> banda, const AjusteVivo& a,
+                        int escala, double periodo, int32_t desplazamientoFuerza) {
+    GraficoVivo r;
+    int32_t area = 0;
+    const int32_t g = WGCreateGraph(pagina, banda[0], banda[1], banda[2], banda[3], 7, 4, 1,
+                                    &lEstadoGraficos, &area);
+    r.grafico = g;
+    WGSetPlotArea(g, area, 0.06, 0.1, 0.97, 0.9, 0);
+    WGScalePlotArea(g, 0, a.minimo, escala, a.maximo);
+    WGSetXYIntercepts(g, 0, a.corte);
+    r.conjunto = WRDefineDynDataSet("Canal1", 1, a.titulo, "", 0);
+    WGSetLineStyle(g, area, 0, 1, 15);
+    r.ejeTiempo = dibujaEjeTiempo(g, escala);
+    const int32_t y = WGDrawYAxis(g, area, a.tick, 4, 3);
+    WGSetLineStyle(g, area, 2, 1, 15);
+    WRDynGrid(g, y, 0, 1);
+    WGSetTextByName(5, "Arial", 12, 3);
+    WGTitleAxis(g, area, y, 1, a.titulo);
+    WGSetTextByName(5, "Arial", 9, 3);
+    WGLabelAxis(g, area, y, 1, 0, 0, 0, "");
+    WGSetTextByName(5, "Arial", 10, 3);
+    const int32_t etiquetas = WRLabelTimeAxis(g, r.ejeTiempo, 0, 4, 0, 1, 0, 0, 0.0, 0, "LL");
+    const std::array<int32_t, 3> ceros{0, 0, 0}, unos{1, 1, 1};
+    r.desplazamiento =
+        WRSetScrollGraph(g, r.conjunto, periodo, 0.5, 1, 0, &ceros[0], &unos[0], &a.colores[0]);
+    WGSetTextByName(2, "Arial", 12, 3);
+    WRStartTimeLabelsUpdate(g, etiquetas,
+                            desplazamientoFuerza != 0 ? desplazamientoFuerza : r.desplazamiento);
+    return r;
+}
+
+// Graph mode 3: force, frequency, amplitude.
+struct PaginaViva {
+    int32_t pagina = 0;
+    GraficoVivo fuerza, frecuencia, amplitud;
+};
+
+PaginaViva paginaVivaModo3(QWidget* ventana, int escala, double periodo = 0.005) {
+    PaginaViva p;
+    p.pagina = WGCreatePage("prueba", ventana, "prueba", "PageMenu", 7, 8, 0x52000000, 1, 0, 0, 0,
+                            0, &lEstadoGraficos);
+    p.fuerza = graficoVivo(p.pagina, {0.0001, 0.0001, 0.904, 0.33}, kFuerza, escala, periodo, 0);
+    const int32_t d = p.fuerza.desplazamiento;
+    p.frecuencia =
+        graficoVivo(p.pagina, {0.0001, 0.33, 0.904, 0.66}, kFrecuencia, escala, periodo, d);
+    p.amplitud = graficoVivo(p.pagina, {0.0001, 0.66, 0.904, 0.999}, kAmplitud, escala, periodo, d);
+    WGUpdatePage(p.pagina);
+    return p;
+}
+
+// --- The static page of a history window ---------------------------------------------------------
+
+struct GraficoHistorico {
+    int32_t grafico = 0, area = 0, conjunto = 0, ejeX = 0, ejeY = 0, cursor1 = 0, cursor2 = 0;
+};
+
+struct LlamadaRaton {
+    int32_t hwnd, grafico, mensaje, x, y;
+};
+std::vector<LlamadaRaton> llamadas;
+std::function<void(const LlamadaRaton&)> alLlamar;
+
+void anota(int32_t hwnd, int32_t g, int32_t m, int32_t x, int32_t y) {
+    llamadas.push_back({hwnd, g, m, x, y});
+    if (alLlamar)
+        alLlamar(llamadas.back());
+}
+
+GraficoHistorico graficoHistorico(int32_t pagina, std::array<double, 4> banda,
+                                  const QString& nombre, const double* ts, const double* vs,
+                                  int32_t n, double inicio, int segundos, double minimo,
+                                  double maximo, double tick, int32_t color,
+                                  const QString& titulo) {
+    GraficoHistorico r;
+    r.grafico = WGCreateGraph(pagina, banda[0], banda[1], banda[2], banda[3], 7, 4, 1,
+                              &lEstadoGraficos, &r.area);
+    const int32_t g = r.grafico, p = r.area;
+    r.conjunto = WGDefineDataSetVB(nombre, ts, vs, n);
+    WGSetPlotArea(g, p, 0.05, 0.1, 0.97, 0.9, 0);
+    WGScalePlotArea(g, inicio, minimo, inicio + segundos, maximo);
+    WGSetXYIntercepts(g, inicio, minimo);
+    WGSetLineStyle(g, p, 0, 1, 15);
+    r.ejeX = WGDrawXAxis(g, p, segundos <= 10 ? 1 : (segundos <= 30 ? 5 : 10), 5, 3);
+    r.ejeY = WGDrawYAxis(g, p, tick, 4, 3);
+    WGSetTextByName(5, "Arial", 12, 3);
+    WGTitleAxis(g, p, r.ejeY, 1, nombre);
+    WGSetLineStyle(g, p, 0, 1, color);
+    WGLinePlot(g, p, r.conjunto, 0, 0);
+    WGSetTextByName(5, "Arial", 9, 3);
+    WGLabelAxis(g, p, r.ejeX, 0, 3, 0, 0, "");
+    WGLabelAxis(g, p, r.ejeY, 1, 0, 0, 0, "");
+    if (!titulo.isEmpty()) {
+        WGSetTextByName(2, "Arial", 12, 3);
+        WGTitleGraph(g, p, titulo);
+    }
+    WGSetLineStyle(g, p, 2, 1, 15);
+    WGDrawGrid(g, r.ejeY, 0);
+    WGSetProcessMouseEventFlag(true);
+    WGSetMouseEventAction(g, 513, 6, anota);
+    WGSetMouseEventAction(g, 514, 6, anota);
+    WGSetMouseEventAction(g, 516, 6, anota);
+    WGSetMouseEventAction(g, 517, 6, anota);
+    WGSetDataCursor(g, p, 2, r.ejeX, r.ejeY, 12, 2, 0, 1);
+    r.cursor1 = WGSetDataCursorVB(g, p, 2, 517, 2, r.ejeX, r.ejeY, 12, 2, 0, 1);
+    WGSetDataCursor(g, p, 2, r.ejeX, r.ejeY, 12, 2, 0, 4);
+    r.cursor2 = WGSetDataCursorVB(g, p, 2, 517, 2, r.ejeX, r.ejeY, 12, 2, 0, 4);
+    return r;
+}
+
+// A page of 5 s from second 2 with a force ramp and a triangle of amplitude, 200 samples a second.
+struct PaginaHistorica {
+    int32_t pagina = 0;
+    GraficoHistorico fuerza, amplitud;
+    std::vector<double> ts, fs, as;
+};
+
+std::unique_ptr<PaginaHistorica> paginaHistorica(QWidget* ventana) {
+    auto h = std::make_unique<PaginaHistorica>();
+    for (int i = 1; i < 1000; ++i) {
+        const double t = 2.0 + i * 0.005;
+        h->ts.push_back(t);
+        h->fs.push_back((t - 2.0) / 5.0 * 4.0);
+        h->as.push_back(24.0 - std::abs(t - 4.5) * 8.0);
+    }
+    const int32_t n = static_cast<int32_t>(h->ts.size());
+    h->pagina = WGCreatePage("hist", ventana, "hist", "PageMenu", 7, 8, 0x52000000, 1, 0, 0, 0, 0,
+                             &lEstadoGraficos);
+    h->fuerza = graficoHistorico(h->pagina, {0.0001, 0.0001, 0.89, 0.499}, "Fuerza", h->ts.data(),
+                                 h->fs.data(), n, 2, 5, 0, 5, 1, 12, "Fuerza de Contracción");
+    h->amplitud = graficoHistorico(h->pagina, {0.0001, 0.499, 0.89, 0.9999}, "Amplitud",
+                                   h->ts.data(), h->as.data(), n, 2, 5, 0, 24, 4, 14, "");
+    WGUpdatePage(h->pagina);
+    return h;
+}
+
+class KitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale::c());
+        ventana = std::make_unique<QWidget>();
+        ventana->resize(1000, 600);
+        ventana->show();
+        llamadas.clear();
+        alLlamar = nullptr;
+    }
+    void TearDown() override {
+        alLlamar = nullptr;
+        WGCleanup(&lEstadoGraficos, 0);
+        ventana.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+    std::unique_ptr<QWidget> ventana;
+};
+
+// --- Live graphs ---------------------------------------------------------------------------------
+
+struct CasoEscala {
+    int escala;
+    double tickTiempo; // 0: no time axis
+};
+
+void PrintTo(const CasoEscala& c, std::ostream* os) {
+    *os << c.escala << " s, ticks " << c.tickTiempo;
+}
+
+class KitEscalaTest : public KitTest, public ::testing::WithParamInterface<CasoEscala> {};
+
+TEST_P(KitEscalaTest, Mode3PageHasThreeGraphsInTheirBandsWithTheTimeTicksOfTheScale) {
+    const CasoEscala caso = GetParam();
+    const PaginaViva p = paginaVivaModo3(ventana.get(), caso.escala);
+    ASSERT_NE(p.pagina, 0);
+    const auto graficos = ki::graficosDePagina(p.pagina);
+    ASSERT_EQ(graficos.size(), 3u);
+
+    struct Esperado {
+        int32_t grafico;
+        double y1, y2, yMin, yMax, tickY;
+        QString titulo;
+        QColor color;
+    };
+    const std::array<Esperado, 3> esperado = {{
+        {p.fuerza.grafico, 0.0001, 0.33, 0, 5, 1, "Fuerza", QColor(0xff, 0x4a, 0x4a)},
+        {p.frecuencia.grafico, 0.33, 0.66, 0, 200, 50, "Frecuencia", QColor(0x3c, 0xe0, 0x6c)},
+        {p.amplitud.grafico, 0.66, 0.999, 0, 24, 6, "Amplitud", QColor(0xff, 0xdc, 0x30)},
+    }};
+    for (size_t i = 0; i < esperado.size(); ++i) {
+        SCOPED_TRACE(esperado[i].titulo.toStdString());
+        const ki::InfoGrafico& g = graficos[i];
+        EXPECT_EQ(g.grafico, esperado[i].grafico);
+        EXPECT_DOUBLE_EQ(g.x1, 0.0001);
+        EXPECT_DOUBLE_EQ(g.x2, 0.904);
+        EXPECT_DOUBLE_EQ(g.y1, esperado[i].y1);
+        EXPECT_DOUBLE_EQ(g.y2, esperado[i].y2);
+        EXPECT_DOUBLE_EQ(g.xMin, 0);
+        EXPECT_DOUBLE_EQ(g.xMax, caso.escala);
+        EXPECT_DOUBLE_EQ(g.yMin, esperado[i].yMin);
+        EXPECT_DOUBLE_EQ(g.yMax, esperado[i].yMax);
+        EXPECT_DOUBLE_EQ(g.tickY, esperado[i].tickY);
+        EXPECT_EQ(g.tituloEjeY, esperado[i].titulo);
+        EXPECT_EQ(g.colorTrazo, esperado[i].color);
+        EXPECT_TRUE(g.esTiempoReal);
+        EXPECT_DOUBLE_EQ(g.ventanaTiempo, caso.escala);
+        EXPECT_DOUBLE_EQ(g.tickX, caso.tickTiempo);
+        EXPECT_EQ(g.tieneEjeTiempo, caso.tickTiempo > 0);
+        EXPECT_EQ(g.textosTicksX.isEmpty(), caso.tickTiempo == 0);
+    }
+    EXPECT_EQ(p.fuerza.ejeTiempo == 0, caso.tickTiempo == 0);
+    // The graphs are stacked from the top of the page, which covers its window.
+    QWidget* pagina = ki::widgetPagina(p.pagina);
+    ASSERT_NE(pagina, nullptr);
+    EXPECT_EQ(pagina->geometry(), ventana->rect());
+    EXPECT_LT(ki::widgetGrafico(p.fuerza.grafico)->y(), ki::widgetGrafico(p.amplitud.grafico)->y());
+}
+
+INSTANTIATE_TEST_SUITE_P(Escalas, KitEscalaTest,
+                         ::testing::Values(CasoEscala{5, 1}, CasoEscala{10, 1}, CasoEscala{11, 5},
+                                           CasoEscala{30, 5}, CasoEscala{31, 10},
+                                           CasoEscala{60, 10}, CasoEscala{61, 0}));
+
+TEST_F(KitTest, ScrollingGraphShowsTheLastWindowOfSamplesAndRepaintsOnlyOnTheTimer) {
+    const PaginaViva p = paginaVivaModo3(ventana.get(), 5);
+    ki::repintaPendientes();
+    const int64_t antes = ki::infoGrafico(p.fuerza.grafico)->repintados;
+    for (int i = 0; i < 2000; ++i) {
+        double fuerza = i, frecuencia = 1.0, amplitud = 2.0;
+        EXPECT_EQ(WRUpdateData(p.fuerza.conjunto, fuerza, p.fuerza.grafico), 1);
+        WRUpdateData(p.amplitud.conjunto, amplitud, p.amplitud.grafico);
+        WRUpdateData(p.frecuencia.conjunto, frecuencia, p.frecuencia.grafico);
+    }
+    // Appending draws nothing by itself.
+    EXPECT_EQ(ki::infoGrafico(p.fuerza.grafico)->repintados, antes);
+    // A value given to another graph's data set goes nowhere.
+    double otro = 7;
+    EXPECT_EQ(WRUpdateData(p.fuerza.conjunto, otro, p.amplitud.grafico), 0);
+
+    ki::repintaPendientes();
+    const auto g = *ki::infoGrafico(p.fuerza.grafico);
+    EXPECT_EQ(g.repintados, antes + 1);
+    EXPECT_DOUBLE_EQ(g.xMin, 5.0);
+    EXPECT_DOUBLE_EQ(g.xMax, 10.0);
+    ASSERT_EQ(g.ys.size(), 1000);
+    for (int k = 0; k < 1000; ++k)
+        ASSERT_DOUBLE_EQ(g.ys[k], 1000.0 + k) << k;
+    EXPECT_NEAR(g.xs.front(), 5.0, 1e-9);
+    EXPECT_NEAR(g.xs.back(), 9.995, 1e-9);
+    EXPECT_EQ(g.textosTicksX, QStringList({"5", "6", "7", "8", "9", "10"}));
+    // The other graphs' time labels move with the force graph, even when it runs ahead.
+    EXPECT_DOUBLE_EQ(ki::infoGrafico(p.amplitud.grafico)->xMin, 5.0);
+    for (int i = 0; i < 200; ++i) {
+        double v = 2;
+        WRUpdateData(p.fuerza.conjunto, v, p.fuerza.grafico);
+    }
+    EXPECT_DOUBLE_EQ(ki::infoGrafico(p.amplitud.grafico)->xMin, 6.0);
+    EXPECT_DOUBLE_EQ(ki::infoGrafico(p.amplitud.grafico)->xs.front(), 6.0);
+
+    // The page's timer also repaints by itself, once for many samples.
+    ki::repintaPendientes();
+    const int64_t ahora = ki::infoGrafico(p.fuerza.grafico)->repintados;
+    for (int i = 0; i < 50; ++i) {
+        double v = 1;
+        WRUpdateData(p.fuerza.conjunto, v, p.fuerza.grafico);
+    }
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ki::infoGrafico(p.fuerza.grafico)->repintados > ahora; }));
+    EXPECT_EQ(ki::infoGrafico(p.fuerza.grafico)->repintados, ahora + 1);
+}
+
+TEST_F(KitTest, FirstWindowFillsFromTheLeftBeforeScrolling) {
+    const PaginaViva p = paginaVivaModo3(ventana.get(), 5);
+    for (int i = 0; i < 300; ++i) {
+        double v = 1.5;
+        WRUpdateData(p.fuerza.conjunto, v, p.fuerza.grafico);
+    }
+    const auto g = *ki::infoGrafico(p.fuerza.grafico);
+    EXPECT_DOUBLE_EQ(g.xMin, 0);
+    EXPECT_DOUBLE_EQ(g.xMax, 5);
+    EXPECT_EQ(g.xs.size(), 300);
+    EXPECT_DOUBLE_EQ(g.xs.front(), 0);
+}
+
+TEST_F(KitTest, RebuildingAfterFreeingStartsEmptyAndLeavesTheOldHandlesStale) {
+    PaginaViva p = paginaVivaModo3(ventana.get(), 5);
+    double v = 1;
+    WRUpdateData(p.fuerza.conjunto, v, p.fuerza.grafico);
+    for (const GraficoVivo* g : {&p.fuerza, &p.frecuencia, &p.amplitud})
+        EXPECT_EQ(WRFreeDynDataSet(g->conjunto), 1);
+    for (const GraficoVivo* g : {&p.fuerza, &p.frecuencia, &p.amplitud})
+        EXPECT_EQ(WRDeleteRTGraph(g->grafico), 1);
+    EXPECT_EQ(WGClosePage(p.pagina), 1);
+    for (int32_t h : {p.pagina, p.fuerza.grafico, p.fuerza.conjunto, p.fuerza.desplazamiento,
+                      p.amplitud.ejeTiempo})
+        EXPECT_FALSE(ki::esDescriptorValido(h)) << h;
+    EXPECT_EQ(WRUpdateData(p.fuerza.conjunto, v, p.fuerza.grafico), 0);
+
+    const PaginaViva q = paginaVivaModo3(ventana.get(), 5);
+    EXPECT_EQ(ki::infoGrafico(q.fuerza.grafico)->puntos, 0);
+    EXPECT_EQ(ki::paginasAbiertas(), std::vector<int32_t>{q.pagina});
+}
+
+// --- Static page, cursors, mouse -----------------------------------------------------------------
+
+TEST_F(KitTest, StaticPageShowsItsCopiedDataAndPlacesDataCursors) {
+    auto h = paginaHistorica(ventana.get());
+    const std::vector<double> ramp = h->fs;
+    h->fs.assign(h->fs.size(), -1.0); // the kit keeps its own copy
+    const auto graficos = ki::graficosDePagina(h->pagina);
+    ASSERT_EQ(graficos.size(), 2u);
+    const ki::InfoGrafico& f = graficos[0];
+    EXPECT_EQ(f.tituloGrafico, "Fuerza de Contracción");
+    EXPECT_DOUBLE_EQ(f.xMin, 2);
+    EXPECT_DOUBLE_EQ(f.xMax, 7);
+    EXPECT_DOUBLE_EQ(f.tickX, 1);
+    EXPECT_EQ(f.puntos, 999);
+    EXPECT_EQ(std::vector<double>(f.ys.begin(), f.ys.end()), ramp);
+    EXPECT_EQ(f.textosTicksX, QStringList({"2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(f.textosTicksY, QStringList({"0", "1", "2", "3", "4", "5"}));
+    EXPECT_TRUE(f.rejillaX && f.rejillaY);
+    EXPECT_EQ(graficos[1].colorTrazo, QColor(0xff, 0xdc, 0x30));
+
+    // Cursors exist but are not placed on a new page.
+    for (int32_t c : {h->fuerza.cursor1, h->fuerza.cursor2, h->amplitud.cursor1})
+        EXPECT_FALSE(ki::posicionCursor(
+            c == h->amplitud.cursor1 ? h->amplitud.grafico : h->fuerza.grafico, c));
+    EXPECT_EQ(WGMoveDataCursor(h->fuerza.grafico, h->fuerza.cursor1, 3.5, 1.2, -1), 1);
+    EXPECT_EQ(WGMoveDataCursor(h->amplitud.grafico, h->amplitud.cursor2, 4.5, 24, -1), 1);
+    EXPECT_EQ(ki::posicionCursor(h->fuerza.grafico, h->fuerza.cursor1), QPointF(3.5, 1.2));
+    EXPECT_EQ(ki::posicionCursor(h->amplitud.grafico, h->amplitud.cursor2), QPointF(4.5, 24));
+    EXPECT_FALSE(ki::posicionCursor(h->fuerza.grafico, h->fuerza.cursor2));
+    // A cursor of one graph cannot be moved through another.
+    EXPECT_EQ(WGMoveDataCursor(h->amplitud.grafico, h->fuerza.cursor1, 5, 1, -1), 0);
+    // Time -1 takes a cursor out of view.
+    WGMoveDataCursor(h->fuerza.grafico, h->fuerza.cursor1, -1.0, -1.0, -1);
+    EXPECT_FALSE(ki::posicionCursor(h->fuerza.grafico, h->fuerza.cursor1));
+}
+
+TEST_F(KitTest, NearestPointIsOnTheTraceAndAGraphWithoutPointsLeavesZeros) {
+    auto h = paginaHistorica(ventana.get());
+    struct Caso {
+        double x, y;
+        int32_t indice;
+    };
+    // Triangle 24 - 8|t - 4.5| sampled every 5 ms from 2.005 s.
+    for (const Caso& c : {Caso{4.5, 30.0, 499}, Caso{2.0, 0.0, 0}, Caso{3.0011, 12.0, 199},
+                          Caso{100.0, 0.0, 998}}) {
+        double t = 0, v = 0;
+        int32_t i1 = 0, i2 = 0;
+        EXPECT_EQ(WGGetNearestPointNormalized(h->amplitud.grafico, c.x, c.y, 5, &t, &v, &i1, &i2),
+                  1);
+        EXPECT_EQ(i2, c.indice) << c.x;
+        EXPECT_DOUBLE_EQ(t, h->ts[static_cast<size_t>(c.indice)]);
+        EXPECT_DOUBLE_EQ(v, h->as[static_cast<size_t>(c.indice)]);
+    }
+    // A page beyond the end of a recording: data sets of 0 samples.
+    const int32_t vacia = WGCreatePage("v", ventana.get(), "v", "PageMenu", 7, 8, 0x52000000, 1, 0,
+                                       0, 0, 0, &lEstadoGraficos);
+    const GraficoHistorico g = graficoHistorico(vacia, {0.0001, 0.0001, 0.89, 0.9999}, "Fuerza",
+                                                nullptr, nullptr, 0, 40, 5, 0, 5, 1, 12, "");
+    EXPECT_NE(g.conjunto, 0);
+    double t = 0, v = 0;
+    int32_t i1 = 0, i2 = 0;
+    WGGetNearestPointNormalized(g.grafico, 42, 3, 5, &t, &v, &i1, &i2);
+    EXPECT_EQ(t, 0);
+    EXPECT_EQ(v, 0);
+}
+
+TEST_F(KitTest, MouseButtonsCallTheRegisteredRoutinesAndDriveTheXCursor) {
+    auto h = paginaHistorica(ventana.get());
+    QWidget* w = ki::widgetGrafico(h->amplitud.grafico);
+    ASSERT_NE(w, nullptr);
+    const QPoint abajo = ki::pixelDe(h->amplitud.grafico, 3.0, 12.0);
+    const QPoint arriba = ki::pixelDe(h->amplitud.grafico, 4.0, 20.0);
+    const int32_t hwnd = ki::infoGrafico(h->amplitud.grafico)->hwnd;
+    EXPECT_NE(hwnd, 0);
+
+    bool lineaDuranteArrastre = false;
+    double ratonX = 0, ratonY = 0;
+    alLlamar = [&](const LlamadaRaton& l) {
+        if (l.mensaje == kWmLButtonDown || l.mensaje == kWmRButtonDown) {
+            WGSetXCursorParams(0, 8);
+            WGStartXCursor(l.hwnd, h->amplitud.ejeX, h->amplitud.ejeY, l.mensaje, 9, 0);
+        } else {
+            WGGetMousePos(l.grafico, h->amplitud.ejeX, h->amplitud.ejeY, &ratonX, &ratonY);
+        }
+    };
+    struct Caso {
+        Qt::MouseButton boton;
+        int32_t baja, sube;
+    };
+    for (const Caso& c : {Caso{Qt::LeftButton, kWmLButtonDown, kWmLButtonUp},
+                          Caso{Qt::RightButton, kWmRButtonDown, kWmRButtonUp}}) {
+        llamadas.clear();
+        QTest::mousePress(w, c.boton, {}, abajo);
+        QTest::mouseMove(w, arriba);
+        const auto arrastre = *ki::infoGrafico(h->amplitud.grafico);
+        lineaDuranteArrastre = arrastre.cursorXActivo;
+        EXPECT_NEAR(arrastre.posicionCursorX, 4.0, 0.02); // the line follows the mouse
+        QTest::mouseRelease(w, c.boton, {}, arriba);
+        ASSERT_EQ(llamadas.size(), 2u);
+        EXPECT_EQ(llamadas[0].mensaje, c.baja);
+        EXPECT_EQ(llamadas[1].mensaje, c.sube);
+        for (const LlamadaRaton& l : llamadas) {
+            EXPECT_EQ(l.grafico, h->amplitud.grafico);
+            EXPECT_EQ(l.hwnd, hwnd);
+        }
+        EXPECT_EQ(QPoint(llamadas[0].x, llamadas[0].y), abajo);
+        EXPECT_EQ(QPoint(llamadas[1].x, llamadas[1].y), arriba);
+        EXPECT_TRUE(lineaDuranteArrastre);
+        EXPECT_FALSE(ki::infoGrafico(h->amplitud.grafico)->cursorXActivo);
+        EXPECT_NEAR(ratonX, 4.0, 0.02);
+        EXPECT_NEAR(ratonY, 20.0, 0.2);
+    }
+
+    // Without mouse processing nothing is called.
+    llamadas.clear();
+    WGSetProcessMouseEventFlag(false);
+    QTest::mouseClick(w, Qt::LeftButton, {}, abajo);
+    EXPECT_TRUE(llamadas.empty());
+    WGSetProcessMouseEventFlag(true);
+}
+
+TEST_F(KitTest, RoutineThatClosesThePageDoesNotBreakTheKit) {
+    auto h = paginaHistorica(ventana.get());
+    QWidget* w = ki::widgetGrafico(h->fuerza.grafico);
+    const int32_t pagina = h->pagina;
+    alLlamar = [pagina](const LlamadaRaton&) { WGClosePage(pagina); };
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_FALSE(ki::esDescriptorValido(pagina));
+    alLlamar = nullptr;
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(100, 100)); // widget still alive until later
+    QApplication::processEvents();
+    EXPECT_EQ(llamadas.size(), 1u);
+}
+
+// --- Page and descriptors ------------------------------------------------------------------------
+
+TEST_F(KitTest, PageFollowsItsWindowAndGraphsKeepTheirFractions) {
+    auto h = paginaHistorica(ventana.get());
+    ventana->resize(800, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(ki::widgetPagina(h->pagina)->geometry(), QRect(0, 0, 800, 400));
+    EXPECT_EQ(ki::widgetGrafico(h->amplitud.grafico)->geometry(),
+              QRect(0, 200, 712, 200)); // 0.0001..0.89 x 0.499..0.9999 of 800 x 400
+}
+
+TEST_F(KitTest, ZeroUnknownAndStaleDescriptorsAreHarmless) {
+    auto h = paginaHistorica(ventana.get());
+    const PaginaViva viva = paginaVivaModo3(ventana.get(), 5);
+    const GraficoHistorico g = h->fuerza;
+    const std::vector<int32_t> todos = {h->pagina, g.grafico, g.area,    g.conjunto,
+                                        g.ejeX,    g.ejeY,    g.cursor1, g.cursor2};
+    for (int32_t d : todos)
+        EXPECT_TRUE(ki::esDescriptorValido(d));
+    EXPECT_EQ(WGClosePage(0), 0);
+    EXPECT_EQ(WGClosePage(h->pagina), 1);
+    EXPECT_EQ(WGClosePage(h->pagina), 0);
+    // Closing the window without closing the page also ends it.
+    ventana.reset();
+    QApplication::processEvents();
+    EXPECT_TRUE(ki::paginasAbiertas().empty());
+    std::vector<int32_t> muertos = todos;
+    muertos.insert(muertos.end(), {viva.pagina, viva.fuerza.grafico, viva.fuerza.desplazamiento});
+
+    for (int32_t d : {0, 12345, -1, g.grafico, viva.fuerza.grafico}) {
+        SCOPED_TRACE(d);
+        double x = 0, y = 0, v = 1;
+        int32_t i = 0, area = 0;
+        EXPECT_EQ(WGCreateGraph(d, 0, 0, 1, 1, 7, 4, 1, &lEstadoGraficos, &area), 0);
+        EXPECT_EQ(WGSetPlotArea(d, d, 0, 0, 1, 1, 0), 0);
+        EXPECT_EQ(WGScalePlotArea(d, 0, 0, 1, 1), 0);
+        EXPECT_EQ(WGDrawXAxis(d, d, 1, 5, 3), 0);
+        EXPECT_EQ(WRDrawTimeAxis(d, 1, 5, 3, 1, 0), 0);
+        EXPECT_EQ(WGTitleGraph(d, d, "x"), 0);
+        EXPECT_EQ(WGLinePlot(d, d, d, 0, 0), 0);
+        EXPECT_EQ(WRUpdateData(d, v, d), 0);
+        EXPECT_EQ(WRSetScrollGraph(d, d, 0.005, 0.5, 1, 0, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(WGGetMousePos(d, d, d, &x, &y), 0);
+        EXPECT_EQ(WGGetNearestPointNormalized(d, 0, 0, 5, &x, &y, &i, &i), 0);
+        EXPECT_EQ(WGMoveDataCursor(d, d, 1, 1, -1), 0);
+        EXPECT_EQ(WGSetDataCursorVB(d, d, 2, 517, 2, d, d, 12, 2, 0, 1), 0);
+        EXPECT_EQ(WGStartXCursor(d, d, d, 513, 9, 0), 0);
+        EXPECT_EQ(WGPrintPage(d), 0);
+        EXPECT_EQ(WRFreeDynDataSet(d), 0);
+        EXPECT_EQ(WRDeleteRTGraph(d), 0);
+        EXPECT_EQ(ki::widgetGrafico(d), nullptr);
+        EXPECT_FALSE(ki::infoGrafico(d));
+        EXPECT_TRUE(ki::graficosDePagina(d).empty());
+    }
+    for (int32_t d : muertos)
+        EXPECT_FALSE(ki::esDescriptorValido(d)) << d;
+    EXPECT_EQ(WGCreatePage("x", nullptr, "x", "PageMenu", 7, 8, 0x52000000, 1, 0, 0, 0, 0,
+                           &lEstadoGraficos),
+              0);
+    ventana = std::make_unique<QWidget>();
+}
+
+// --- Locale and printing -------------------------------------------------------------------------
+
+TEST_F(KitTest, AxisNumbersUseTheProgramLocale) {
+    struct Caso {
+        QLocale locale;
+        QStringList esperado;
+    };
+    for (const Caso& c : {Caso{QLocale(QLocale::Spanish, QLocale::Spain), {"0", "0,5", "1"}},
+                          Caso{QLocale::c(), {"0", "0.5", "1"}}}) {
+        QLocale::setDefault(c.locale);
+        auto h = paginaHistorica(ventana.get());
+        const int32_t pagina = WGCreatePage("l", ventana.get(), "l", "PageMenu", 7, 8, 0x52000000,
+                                            1, 0, 0, 0, 0, &lEstadoGraficos);
+        const GraficoHistorico g =
+            graficoHistorico(pagina, {0.0001, 0.0001, 0.89, 0.9999}, "Fuerza", h->ts.data(),
+                             h->fs.data(), 10, 0, 5, 0, 1, 0.5, 12, "");
+        EXPECT_EQ(ki::infoGrafico(g.grafico)->textosTicksY, c.esperado);
+        WGClosePage(pagina);
+        WGClosePage(h->pagina);
+    }
+}
+
+TEST_F(KitTest, PagePrintedToAPdfFileIsNotBlank) {
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed: the printed page cannot be looked at";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath("pagina.pdf");
+    ki::fijaFicheroImpresion(pdf);
+    auto h = paginaHistorica(ventana.get());
+    WGMoveDataCursor(h->fuerza.grafico, h->fuerza.cursor1, 3.5, 1.2, -1);
+    const int32_t antes = ki::impresionesRealizadas();
+    EXPECT_EQ(WGPrinterSetup(ventana.get()), 1);
+    EXPECT_EQ(WGPrintOptionsDlg(), 1);
+    EXPECT_EQ(WGPrintPage(h->pagina), 1);
+    ki::fijaFicheroImpresion(QString());
+    EXPECT_EQ(ki::impresionesRealizadas(), antes + 1);
+    ASSERT_TRUE(QFileInfo(pdf).size() > 0);
+
+    QProcess proc;
+    proc.start(pdftoppm, {"-png", "-r", "100", "-singlefile", pdf, dir.filePath("pagina")});
+    ASSERT_TRUE(proc.waitForFinished(60000));
+    ASSERT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
+    const QImage imagen(dir.filePath("pagina.png"));
+    ASSERT_FALSE(imagen.isNull());
+    // Count the pixels that are neither white paper nor the page's dark background: traces, axes.
+    int tinta = 0, trazoRojo = 0;
+    for (int y = 0; y < imagen.height(); ++y) {
+        for (int x = 0; x < imagen.width(); ++x) {
+            const QColor c = imagen.pixelColor(x, y);
+            if (c.lightness() < 240)
+                ++tinta;
+            if (c.red() > 90 && c.red() > c.green() + 40 && c.red() > c.blue() + 40)
+                ++trazoRojo;
+        }
+    }
+    EXPECT_GT(tinta, imagen.width() * imagen.height() / 5);
+    EXPECT_GT(trazoRojo, 20); // the force trace is on the paper
+}
+
+} // namespace
