@@ -110,7 +110,14 @@ TEST_F(HistoricoAdquisicion, PrimeraPaginaComoLaDibujaElKit) {
     ASSERT_FALSE(g[0].xs.isEmpty());
     EXPECT_DOUBLE_EQ(g[0].xs.front(), 0.005);
     EXPECT_DOUBLE_EQ(g[0].ys.front(), 0.005 / 100.0);
-    EXPECT_EQ(g[0].cursores.size(), 2u);
+    // Both measuring cursors exist on the graph and stand nowhere until a point is placed.
+    ASSERT_NE(ventana->grFuerza.lCursor1, 0);
+    ASSERT_NE(ventana->grFuerza.lCursor2, 0);
+    EXPECT_NE(ventana->grFuerza.lCursor1, ventana->grFuerza.lCursor2);
+    for (int32_t c : {ventana->grFuerza.lCursor1, ventana->grFuerza.lCursor2}) {
+        EXPECT_TRUE(kit_inspeccion::esDescriptorValido(c));
+        EXPECT_FALSE(kit_inspeccion::posicionCursor(g[0].grafico, c).has_value());
+    }
 }
 
 TEST_F(HistoricoAdquisicion, ModosDeGraficoYSusAreas) {
