@@ -251,6 +251,23 @@ void marcaSucio(Grafico& g) {
     programaRepintado(*g.pagina);
 }
 
+// A graph's plot. A new size only lays it out: the page draws it again on its next timer tick
+// (or at once in WGUpdatePage), never once for every resize step and again for the page.
+class PlotKit : public QCustomPlot {
+public:
+    PlotKit(int32_t hGrafico, QWidget* padre) : QCustomPlot(padre), hGrafico_(hGrafico) {}
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        setViewport(rect());
+        if (Grafico* g = grafico(hGrafico_))
+            marcaSucio(*g);
+    }
+
+private:
+    int32_t hGrafico_;
+};
+
 void colocaGrafico(Grafico& g, const QSize& tam) {
     if (!g.plot)
         return;
@@ -699,7 +716,7 @@ int32_t WGCreateGraph(int32_t hPage, double x1, double y1, double x2, double y2,
     g->ventana = nuevoDescriptor(Clase::Ventana, g->h);
     g->propios = {g->area, g->ventana};
 
-    auto* plot = new QCustomPlot(p->widget);
+    auto* plot = new PlotKit(g->h, p->widget);
     plot->setLocale(localeNumeros());
     plot->setBackground(kFondo);
     plot->axisRect()->setBackground(kFondoArea);
