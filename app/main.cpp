@@ -1,6 +1,38 @@
+// Orvanto: the start window, then the main window once the user has chosen the board's port.
+#include "shell/fabrica_ventanas.h"
+#include "shell/frm_inicio.h"
+#include "shell/frm_mdi_principal.h"
+
 #include <QApplication>
+#include <QLocale>
+#include <QScreen>
+
+#include <memory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Orvanto"));
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                            .arg(ORVANTO_VERSION_MAJOR)
+                                            .arg(ORVANTO_VERSION_MINOR)
+                                            .arg(ORVANTO_VERSION_PATCH));
+    // Numbers are typed and shown with the user's regional decimal separator.
+    QLocale::setDefault(QLocale::system());
+
+    std::unique_ptr<frmMDIPrincipal> principal;
+    frmInicio inicio([&principal] {
+        auto ventana = std::make_unique<frmMDIPrincipal>(fntFabricaVentanas());
+        ventana->subCarga(); // throws when the port cannot be taken: the start window reports it
+        // Without a window manager (a virtual display) maximising does nothing: fill the screen.
+        if (QScreen* pantalla = QGuiApplication::primaryScreen()) {
+            ventana->setGeometry(pantalla->availableGeometry());
+        }
+        ventana->showMaximized();
+        principal = std::move(ventana);
+    });
+    if (!inicio.subCarga()) {
+        return 0; // another instance is running
+    }
+    inicio.show();
+    return app.exec();
 }

@@ -39,9 +39,9 @@ int32_t fntLeePunteroEscritura(int16_t iManejador);
 // Saves the buffer to strRuta with the decimal point ("," or ".") and separator (";" or ","),
 // carrying the file name and the experiment text inside the file. 1 = failure. An earlier file
 // at strRuta is replaced only when the new one has been written whole.
-int32_t fntGrabaBufferFichero(int16_t iManejador, std::string& strRuta, std::string& strPuntoDecimal,
-                              std::string& strSeparacion, std::string& strNombreFichero,
-                              std::string& strTextoExperimento);
+int32_t fntGrabaBufferFichero(int16_t iManejador, std::string& strRuta,
+                              std::string& strPuntoDecimal, std::string& strSeparacion,
+                              std::string& strNombreFichero, std::string& strTextoExperimento);
 // Reads a saved recording into the buffer of the handle (which must be reserved). Fills
 // szNombreFichero and szTextoExperimento with the two texts each followed by "~" (never past
 // their end). 1 = failure, and then the buffer is left empty.
@@ -55,7 +55,11 @@ void fntLeeBufferMuestra(MuestraBuffer& muestra, int16_t iManejador, int32_t lng
 // iFinBuffer 1 when the buffer is empty or missing.
 void fntLeeBufferMuestraTiempo(MuestraBuffer& muestra, int32_t lngManejador, double dblTiempo);
 
-// Declared for completeness; the program does not call them.
+// Declared for completeness; the program does not call them. All give 0 for a handle without a
+// buffer.
+// Position of the first record past the last sample (the number of samples stored).
 int32_t fntLeeFinBufferVentana(int16_t iManejador);
+// Position after the last sample read by position.
 int32_t fntLeePunteroLectura(int16_t iManejador);
+// Position of the first sample: samples are always kept from position 0.
 int32_t fntLeeInicioBufferVentana(int16_t iManejador);

@@ -12,8 +12,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 
+class QLockFile;
 class QSerialPort;
 
 class ErrorSerie : public std::runtime_error {
@@ -31,14 +33,14 @@ private:
 
 // Error numbers raised by the control.
 namespace errores_serie {
-inline constexpr int32_t kValorNoValido = 380;        // malformed settings or bad property value
-inline constexpr int32_t kPuertoNoValido = 8002;      // port number other than 1 or 2
-inline constexpr int32_t kPuertoYaAbierto = 8005;     // opened twice
+inline constexpr int32_t kValorNoValido = 380;    // malformed settings or bad property value
+inline constexpr int32_t kPuertoNoValido = 8002;  // port number other than 1 or 2
+inline constexpr int32_t kPuertoYaAbierto = 8005; // opened twice
 inline constexpr int32_t kDispositivoNoDisponible = 8012; // missing device
-inline constexpr int32_t kPuertoOcupado = 8013;       // held by another program
-inline constexpr int32_t kPuertoCerrado = 8018;       // operation valid only while open
-inline constexpr int32_t kDispositivoPerdido = 8020;  // device vanished while open
-inline constexpr int32_t kErrorEscritura = 8021;      // a write failed
+inline constexpr int32_t kPuertoOcupado = 8013;           // held by another program
+inline constexpr int32_t kPuertoCerrado = 8018;           // operation valid only while open
+inline constexpr int32_t kDispositivoPerdido = 8020;      // device vanished while open
+inline constexpr int32_t kErrorEscritura = 8021;          // a write failed
 } // namespace errores_serie
 
 // Line settings parsed from "baud,parity,data,stop", e.g. "19200,N,8,1".
@@ -61,7 +63,8 @@ public:
     ~SerialControl() override;
 
     int16_t CommPort() const { return commPort_; }
-    void setCommPort(int16_t puerto); // throws while the port is open or for a number other than 1/2
+    void
+    setCommPort(int16_t puerto); // throws while the port is open or for a number other than 1/2
 
     QString Settings() const { return settings_; }
     void setSettings(const QString& settings); // throws ErrorSerie on a malformed string
@@ -99,6 +102,10 @@ private:
     void despachaNotificaciones();
     void trataError(int codigo);
     void cierraPorPerdida();
+    void recoge();
+    void abre();
+    void cierra();
+    void aplicaLinea();
 
     QSerialPort* port_ = nullptr;
     int16_t commPort_ = 1;
@@ -111,4 +118,8 @@ private:
     bool despachando_ = false;
     bool perdido_ = false;
     QString dispositivo_;
+    std::unique_ptr<QLockFile> bloqueo_; // lock of the name given, when it is a link
+    int64_t bytesSinNotificar_ = 0;      // received bytes short of RThreshold
+    bool cierrePendiente_ = false;       // the close after a lost device is scheduled
+    bool despachoProgramado_ = false;    // a dispatch of notifications is queued
 };

@@ -18,16 +18,24 @@ public:
     QString slavePath() const;
 
     // Bytes the program wrote so far, collected while the Qt event loop runs. Waits until at least
-    // minimo bytes have arrived or milisegundos have passed; returns everything read (and consumes it).
+    // minimo bytes have arrived or milisegundos have passed; returns everything read (and consumes
+    // it).
     QByteArray lee(int minimo = 1, int milisegundos = 2000);
     // Everything the program wrote up to now, without waiting (consumes it).
     QByteArray leeDisponible();
     // Sends bytes towards the program (as the board would).
     bool escribe(const QByteArray& datos);
-    // Closes the master side: to the program the device vanishes.
+    // Bytes waiting in the line's input queue, not yet taken by any reader of the slave (-1 on
+    // failure).
+    int pendientesEsclavo() const;
+    // Closes the master side (and our slave handle): to the program the device vanishes.
     void cierraMaestro();
 
 private:
+    void leeMaestro();
+
     int maestro_ = -1;
+    int esclavoPropio_ = -1;
     QString esclavo_;
+    QByteArray pendientes_;
 };

@@ -1,4 +1,12 @@
 // The simulated board program (orvanto-board) started for a test, on its own pseudo-terminal.
+//
+//   SimulatedBoard placa({.rate = 200, .seed = 3});
+//   ASSERT_TRUE(placa.start());
+//   qputenv("ORVANTO_COM2", placa.devicePath().toLocal8Bit());   // the program's port 2
+//   ... placa.received() holds every byte the program sent to the board.
+//
+// The link and the log live in a temporary folder of this object; the board is stopped (SIGTERM)
+// when the object is destroyed. Force bytes sent while no program holds the port are lost.
 #pragma once
 
 #include <QByteArray>
@@ -13,16 +21,17 @@ class QTemporaryDir;
 class SimulatedBoard {
 public:
     struct Opciones {
-        int rate = 200;         // force bytes per second
-        unsigned seed = 1;      // noise seed
-        bool counter = false;   // send 0,1,2,...,255,0,... instead of the muscle model
+        int rate = 200;       // force bytes per second
+        unsigned seed = 1;    // noise seed
+        bool counter = false; // send 0,1,2,...,255,0,... instead of the muscle model
     };
 
     explicit SimulatedBoard(Opciones opciones);
     SimulatedBoard();
     ~SimulatedBoard(); // stops the board
 
-    // Starts the program and waits until its device link exists. Returns false on failure.
+    // Starts the program (again: a new link in a new folder) and waits until its device link
+    // exists. Returns false on failure.
     bool start(int milisegundos = 5000);
     // Path of the device (a symbolic link to the pseudo-terminal's slave).
     QString devicePath() const;

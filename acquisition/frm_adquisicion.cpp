@@ -1,0 +1,845 @@
+#include "acquisition/frm_adquisicion.h"
+
+#include "acquisition/estados_adquisicion.h"
+#include "acquisition/estilos.h"
+#include "acquisition/formatos.h"
+#include "acquisition/frm_formato_grabacion.h"
+#include "acquisition/frm_inicio_simulacion.h"
+#include "acquisition/frm_propiedades_aquisicion.h"
+#include "external/charting_kit.h"
+#include "external/sample_buffer.h"
+#include "shell/dialogos.h"
+#include "shell/mod_global.h"
+#include "shell/ventana_principal.h"
+#include "stimulator/mod_control_pic.h"
+#include "stimulator/serial_control.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <cstdlib>
+#include <exception>
+#include <functional>
+
+namespace {
+// Status of the charting kit, shared by every acquisition window.
+int32_t lEstadoGraficos = 0;
+
+// Fixed settings of the three live graphs.
+struct AjustesGrafico {
+    const char16_t* titulo;
+    double dblMinimo;
+    double dblMaximo;
+    double dblCruce;
+    double dblMarcas;
+    int32_t colores[3];
+};
+constexpr int32_t kCerosDesplazamiento[3] = {0, 0, 0};
+constexpr int32_t kUnosDesplazamiento[3] = {1, 1, 1};
+} // namespace
+
+class frmAdquisicion::OperacionEnCurso {
+public:
+    explicit OperacionEnCurso(frmAdquisicion* ventana) : ventana_(ventana) {
+        ++ventana_->iOperacionesEnCurso;
+    }
+    ~OperacionEnCurso() { ventana_->subSaleOperacion(); }
+    OperacionEnCurso(const OperacionEnCurso&) = delete;
+    OperacionEnCurso& operator=(const OperacionEnCurso&) = delete;
+
+private:
+    frmAdquisicion* ventana_;
+};
+
+frmAdquisicion::frmAdquisicion(QWidget* parent) : frmVentanaHija(parent) {
+    setObjectName(QStringLiteral("frmAdquisicion"));
+    subConstruyeControles();
+    subCarga();
+}
+
+frmAdquisicion::~frmAdquisicion() {
+    // A window destroyed without its close operation still gives back what it holds.
+    if (!bCerrada) {
+        subLiberaGraficos();
+        fntLiberaBuffer(iNumeroVentana);
+    }
+}
+
+// --- Construction and load ---
+
+void frmAdquisicion::subConstruyeControles() {
+    const auto t = [this](double twips) { return fntTwipsAPixeles(twips, this); };
+    setFixedSize(t(11850), t(6915));
+
+    fraMArco0 = new QFrame(this);
+    fraMArco0->setObjectName(QStringLiteral("fraMArco0"));
+    fraMArco0->setGeometry(t(10770), 0, t(1065), t(6885));
+
+    const QFont fuente = fntFuenteArial(9.75, true);
+    const auto marco = [&](const QString& titulo, const QString& nombre, int arriba) {
+        auto* caja = new QGroupBox(titulo, fraMArco0);
+        caja->setObjectName(nombre);
+        caja->setFont(fuente);
+        caja->setGeometry(t(30), t(arriba), t(1005), t(3390));
+        return caja;
+    };
+    fraMArco2 = marco(QStringLiteral("Frec."), QStringLiteral("fraMArco2"), 30);
+    fraMArco1 = marco(QStringLiteral("Amp."), QStringLiteral("fraMArco1"), 3465);
+
+    const auto barra = [&](QGroupBox* caja, const QString& nombre, int maximo, int valor) {
+        auto* vsc = new QScrollBar(Qt::Vertical, caja);
+        vsc->setObjectName(nombre);
+        vsc->setRange(0, maximo);
+        vsc->setValue(valor);
+        vsc->setSingleStep(1);
+        vsc->setPageStep(1);
+        // Highest value at the top: moving the thumb up raises the value.
+        vsc->setInvertedAppearance(true);
+        vsc->setInvertedControls(true);
+        // One change when the thumb is released, not one per pixel dragged.
+        vsc->setTracking(false);
+        vsc->setEnabled(false);
+        vsc->setGeometry(t(315), t(330), t(375), t(2520));
+        return vsc;
+    };
+    vscFrecuencia = barra(fraMArco2, QStringLiteral("vscFrecuencia"), kNumeroDivisores - 1, 1);
+    vscAmplitud = barra(fraMArco1, QStringLiteral("vscAmplitud"), 255, 0);
+
+    const auto lectura = [&](QGroupBox* caja, const QString& nombre, const QString& texto,
+                             const QColor& fondo) {
+        auto* etiqueta = new QLabel(texto, caja);
+        etiqueta->setObjectName(nombre);
+        etiqueta->setFont(fuente);
+        etiqueta->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        etiqueta->setFrameShape(QFrame::Box);
+        etiqueta->setLineWidth(1);
+        etiqueta->setAutoFillBackground(true);
+        QPalette paleta = etiqueta->palette();
+        paleta.setColor(QPalette::Window, fondo);
+        paleta.setColor(QPalette::WindowText, palette().color(QPalette::ButtonText));
+        etiqueta->setPalette(paleta);
+        etiqueta->setGeometry(t(75), t(2940), t(855), t(330));
+        return etiqueta;
+    };
+    lblFrecuencia = lectura(fraMArco2, QStringLiteral("lblFrecuencia"), QStringLiteral("0 Hz"),
+                            QColor(0x00, 0xFF, 0x00));
+    lblAmplitud = lectura(fraMArco1, QStringLiteral("lblAmplitud"), QStringLiteral("0.0 V"),
+                          QColor(0xFF, 0xFF, 0x00));
+
+    tmrSegundo = new QTimer(this);
+    tmrSegundo->setObjectName(QStringLiteral("tmrSegundo"));
+    tmrSegundo->setInterval(1000);
+    connect(tmrSegundo, &QTimer::timeout, this, &frmAdquisicion::tmrSegundo_Timer);
+    connect(vscAmplitud, &QScrollBar::valueChanged, this, &frmAdquisicion::vscAmplitud_Change);
+    connect(vscFrecuencia, &QScrollBar::valueChanged, this, &frmAdquisicion::vscFrecuencia_Change);
+}
+
+void frmAdquisicion::subCarga() {
+    // 1. Force range; one reading of the date and time for every text below.
+    dblFuerzaMinima = 0;
+    dblFuerzaMaxima = 5;
+    const QDateTime ahora = fntFechaHoraActual();
+    // 2.
+    tmrSegundo->stop();
+    iSegundosTranscurridos = 0;
+    iEscalaTemporal = 5;
+    dblPeriodoMuestreo = 1.0 / 200.0;
+    bCancelaCierre = true;
+    // 3.-6.
+    strDirectorioExperimento = strDirectorioDatos;
+    strExperimento = fntTextoExperimento(ahora);
+    strFicheroExperimento = fntNombreFicheroExperimento(ahora);
+    setWindowTitle(fntTituloExperimento(strExperimento, strFicheroExperimento));
+    // 7.
+    move(0, 0);
+    // 8.
+    bPropiedad = false;
+    iModoGraficos = 0;
+    lngTamanoBuffer = 60000;
+    iEstadoAdquisicion = kEstadoReposo;
+    intValorAmplitud = 0;
+    intValorFrecuencia = 0;
+    // 9.
+    if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
+        principal->subEscribePanel(1, QStringLiteral("T. E.: 00:00"));
+        principal->subEscribePanel(2, QStringLiteral("M/sg: 000"));
+        principal->subEscribePanel(3, QStringLiteral("Libre: 100%"));
+    }
+    // 10.
+    lngNumeroMuestras = 0;
+    subHabilitaBarras(false);
+}
+
+void frmAdquisicion::subReservaBuffer() {
+    if (fntReservaBuffer(iNumeroVentana, lngTamanoBuffer, 200) == 1) {
+        subMensajeError(this,
+                        QStringLiteral("Error: No es posible reservar memoria para grabación"));
+    }
+}
+
+// --- Set-up and live graphs ---
+
+int16_t frmAdquisicion::intAjustaParametrosSimulacion() {
+    OperacionEnCurso operacion(this);
+    frmInicioSimulacion dialogo(this);
+    dialogo.strFichero = strFicheroExperimento;
+    dialogo.strDirectorio = strDirectorioExperimento;
+    dialogo.intSegundos = iEscalaTemporal;
+    dialogo.intModoGrafico = iModoGraficos;
+    dialogo.dblValorMaximoFuerza = dblFuerzaMaxima;
+    dialogo.dblValorMinimoFuerza = dblFuerzaMinima;
+    dialogo.exec();
+    if (bCerrada) {
+        return 1;
+    }
+    if (dialogo.intSalida == 0 && (dialogo.strDirectorio != strDirectorioExperimento ||
+                                   dialogo.strFichero != strFicheroExperimento)) {
+        strDirectorioExperimento = dialogo.strDirectorio;
+        strFicheroExperimento = dialogo.strFichero;
+        strExperimento = fntTextoExperimento(fntFechaHoraActual());
+        setWindowTitle(fntTituloExperimento(strExperimento, strFicheroExperimento));
+    }
+    if (dialogo.intSalida == 0) {
+        iEscalaTemporal = dialogo.intSegundos;
+        iModoGraficos = dialogo.intModoGrafico;
+        dblFuerzaMaxima = dialogo.dblValorMaximoFuerza;
+        dblFuerzaMinima = dialogo.dblValorMinimoFuerza;
+        if (lPagina != 0) {
+            subLiberaGraficos();
+        }
+        subAjustaVentanaAdquisicion();
+    }
+    return dialogo.intSalida;
+}
+
+void frmAdquisicion::subAjustaVentanaAdquisicion() {
+    try {
+        lPagina = WGCreatePage(strFicheroExperimento, this, strFicheroExperimento,
+                               QStringLiteral("PageMenu"), 7, 8, 0x52000000, 1, 0, 0, 0, 0,
+                               &lEstadoGraficos);
+        if (lPagina == 0) {
+            return;
+        }
+        double x1 = 0.0001;
+        double x2 = 0.904;
+        switch (iModoGraficos) {
+        case 1: {
+            double y1 = 0.0001, y2 = 0.5;
+            subGraficoFuerza(lPagina, x1, y1, x2, y2);
+            y1 = 0.4999, y2 = 0.9999;
+            subGraficoAmplitud(lPagina, x1, y1, x2, y2);
+            break;
+        }
+        case 2: {
+            double y1 = 0.0001, y2 = 0.5;
+            subGraficoFuerza(lPagina, x1, y1, x2, y2);
+            y1 = 0.4999, y2 = 0.9999;
+            subGraficoFrecuencia(lPagina, x1, y1, x2, y2);
+            break;
+        }
+        case 3: {
+            double y1 = 0.0001, y2 = 0.33;
+            subGraficoFuerza(lPagina, x1, y1, x2, y2);
+            y1 = 0.33, y2 = 0.66;
+            subGraficoFrecuencia(lPagina, x1, y1, x2, y2);
+            y1 = 0.66, y2 = 0.999;
+            subGraficoAmplitud(lPagina, x1, y1, x2, y2);
+            break;
+        }
+        default: {
+            double y1 = 0.0001, y2 = 0.9999;
+            subGraficoFuerza(lPagina, x1, y1, x2, y2);
+            break;
+        }
+        }
+        WGUpdatePage(lPagina);
+        subColocaPagina();
+    } catch (const std::exception&) {
+        subMensajeError(this, QStringLiteral("Error: Error al iniciar el motor de los gráficos"));
+        WGCleanup(&lEstadoGraficos, 0);
+        std::exit(EXIT_FAILURE);
+    }
+}
+
+void frmAdquisicion::subColocaPagina() {
+    // The page fills the client area; the stimulation panel stays above it, at the right.
+    fraMArco0->raise();
+}
+
+namespace {
+// Builds one live graph; returns its graph, data set and scroll object.
+struct GraficoCreado {
+    int32_t lGrafico = 0;
+    int32_t lConjuntoDatos = 0;
+    int32_t lDesplazamiento = 0;
+};
+} // namespace
+
+int32_t frmAdquisicion::fntDibujaEjeTiempo(int32_t lGrafico) {
+    WGSetTextByName(2, QStringLiteral("Arial"), 10, 3);
+    if (iEscalaTemporal > 60) {
+        return 0;
+    }
+    double dblMarcas = 1;
+    if (iEscalaTemporal > 30) {
+        dblMarcas = 10;
+    } else if (iEscalaTemporal > 10) {
+        dblMarcas = 5;
+    }
+    return WRDrawTimeAxis(lGrafico, dblMarcas, 5, 3, 1, 0);
+}
+
+namespace {
+GraficoCreado fntCreaGrafico(int32_t lPagina, double x1, double y1, double x2, double y2,
+                             const AjustesGrafico& ajustes, int16_t iEscalaTemporal,
+                             double dblPeriodoMuestreo, int32_t& lDesplazamientoFuerza,
+                             bool bEsFuerza, const std::function<int32_t(int32_t)>& ejeTiempo) {
+    GraficoCreado creado;
+    const QString titulo = QString::fromUtf16(ajustes.titulo);
+    int32_t lAreaGrafico = 0;
+    const int32_t g =
+        WGCreateGraph(lPagina, x1, y1, x2, y2, 7, 4, 1, &lEstadoGraficos, &lAreaGrafico);
+    creado.lGrafico = g;
+    WGSetPlotArea(g, lAreaGrafico, 0.06, 0.1, 0.97, 0.9, 0);
+    WGScalePlotArea(g, 0, ajustes.dblMinimo, iEscalaTemporal, ajustes.dblMaximo);
+    WGSetXYIntercepts(g, 0, ajustes.dblCruce);
+    creado.lConjuntoDatos = WRDefineDynDataSet(QStringLiteral("Canal1"), 1, titulo, QString(), 0);
+    WGSetLineStyle(g, lAreaGrafico, 0, 1, 15);
+    const int32_t eje = ejeTiempo(g);
+    const int32_t ejeY = WGDrawYAxis(g, lAreaGrafico, ajustes.dblMarcas, 4, 3);
+    WGSetLineStyle(g, lAreaGrafico, 2, 1, 15);
+    WRDynGrid(g, ejeY, 0, 1);
+    WGSetTextByName(5, QStringLiteral("Arial"), 12, 3);
+    WGTitleAxis(g, lAreaGrafico, ejeY, 1, titulo);
+    WGSetTextByName(5, QStringLiteral("Arial"), 9, 3);
+    WGLabelAxis(g, lAreaGrafico, ejeY, 1, 0, 0, 0, QString());
+    WGSetTextByName(5, QStringLiteral("Arial"), 10, 3);
+    const int32_t etiquetas =
+        WRLabelTimeAxis(g, eje, 0, 4, 0, 1, 0, 0, 0.0, 0, QStringLiteral("LL"));
+    creado.lDesplazamiento =
+        WRSetScrollGraph(g, creado.lConjuntoDatos, dblPeriodoMuestreo, 0.5, 1, 0,
+                         &kCerosDesplazamiento[0], &kUnosDesplazamiento[0], &ajustes.colores[0]);
+    if (bEsFuerza) {
+        lDesplazamientoFuerza = creado.lDesplazamiento;
+    }
+    WGSetTextByName(2, QStringLiteral("Arial"), 12, 3);
+    WRStartTimeLabelsUpdate(g, etiquetas, lDesplazamientoFuerza);
+    return creado;
+}
+} // namespace
+
+void frmAdquisicion::subGraficoFuerza(int32_t lPagina_, double& x1, double& y1, double& x2,
+                                      double& y2) {
+    const AjustesGrafico ajustes{u"Fuerza", dblFuerzaMinima, dblFuerzaMaxima, dblFuerzaMinima,
+                                 1,         {12, 10, 14}};
+    const GraficoCreado g =
+        fntCreaGrafico(lPagina_, x1, y1, x2, y2, ajustes, iEscalaTemporal, dblPeriodoMuestreo,
+                       lDesplazamientoFuerza, true,
+                       [this](int32_t grafico) { return fntDibujaEjeTiempo(grafico); });
+    lGraficoFuerza = g.lGrafico;
+    lConjuntoDatosFuerza = g.lConjuntoDatos;
+}
+
+void frmAdquisicion::subGraficoAmplitud(int32_t lPagina_, double& x1, double& y1, double& x2,
+                                        double& y2) {
+    const AjustesGrafico ajustes{u"Amplitud", 0, 24, 0, 6, {14, 10, 14}};
+    const GraficoCreado g =
+        fntCreaGrafico(lPagina_, x1, y1, x2, y2, ajustes, iEscalaTemporal, dblPeriodoMuestreo,
+                       lDesplazamientoFuerza, false,
+                       [this](int32_t grafico) { return fntDibujaEjeTiempo(grafico); });
+    lGraficoAmplitud = g.lGrafico;
+    lConjuntoDatosAmplitud = g.lConjuntoDatos;
+    lDesplazamientoAmplitud = g.lDesplazamiento;
+}
+
+void frmAdquisicion::subGraficoFrecuencia(int32_t lPagina_, double& x1, double& y1, double& x2,
+                                          double& y2) {
+    const AjustesGrafico ajustes{u"Frecuencia", 0, 200, 0, 50, {10, 10, 14}};
+    const GraficoCreado g =
+        fntCreaGrafico(lPagina_, x1, y1, x2, y2, ajustes, iEscalaTemporal, dblPeriodoMuestreo,
+                       lDesplazamientoFuerza, false,
+                       [this](int32_t grafico) { return fntDibujaEjeTiempo(grafico); });
+    lGraficoFrecuencia = g.lGrafico;
+    lConjuntoDatosFrecuencia = g.lConjuntoDatos;
+    lDesplazamientoFrecuencia = g.lDesplazamiento;
+}
+
+void frmAdquisicion::subLiberaGraficos() {
+    // Data sets, then graphs (force, frequency, amplitude), then the page.
+    WRFreeDynDataSet(lConjuntoDatosFuerza);
+    if (lConjuntoDatosFrecuencia != 0) {
+        WRFreeDynDataSet(lConjuntoDatosFrecuencia);
+    }
+    if (lConjuntoDatosAmplitud != 0) {
+        WRFreeDynDataSet(lConjuntoDatosAmplitud);
+    }
+    WRDeleteRTGraph(lGraficoFuerza);
+    if (lGraficoFrecuencia != 0) {
+        WRDeleteRTGraph(lGraficoFrecuencia);
+    }
+    if (lGraficoAmplitud != 0) {
+        WRDeleteRTGraph(lGraficoAmplitud);
+    }
+    WGClosePage(lPagina);
+    lPagina = 0;
+    lGraficoFuerza = lGraficoAmplitud = lGraficoFrecuencia = 0;
+    lConjuntoDatosFuerza = lConjuntoDatosAmplitud = lConjuntoDatosFrecuencia = 0;
+    lDesplazamientoFuerza = lDesplazamientoAmplitud = lDesplazamientoFrecuencia = 0;
+}
+
+void frmAdquisicion::evPropiedadesVentana() {
+    OperacionEnCurso operacion(this);
+    frmPropiedadesAquisicion dialogo(this);
+    dialogo.iSegundos = iEscalaTemporal;
+    dialogo.iModoGrafico = iModoGraficos;
+    dialogo.dblValorMaximoFuerza = dblFuerzaMaxima;
+    dialogo.dblValorMinimoFuerza = dblFuerzaMinima;
+    dialogo.exec();
+    if (bCerrada || !dialogo.bSalida) {
+        return;
+    }
+    iEscalaTemporal = dialogo.iSegundos;
+    iModoGraficos = dialogo.iModoGrafico;
+    dblPeriodoMuestreo = 1.0 / 200.0;
+    dblFuerzaMaxima = dialogo.dblValorMaximoFuerza;
+    dblFuerzaMinima = dialogo.dblValorMinimoFuerza;
+    subLiberaGraficos();
+    subAjustaVentanaAdquisicion();
+}
+
+// --- States ---
+
+bool frmAdquisicion::blnEstaEnPausa() {
+    return iEstadoAdquisicion == kEstadoPausa;
+}
+
+void frmAdquisicion::subHabilitaBarras(bool bHabilita) {
+    vscAmplitud->setEnabled(bHabilita);
+    vscFrecuencia->setEnabled(bHabilita);
+}
+
+void frmAdquisicion::subRefrescaDisponibilidad() {
+    if (bCerrada) {
+        return;
+    }
+    if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
+        principal->subAjustaEstadoAdquisicion(this, iEstadoAdquisicion, bPropiedad);
+        principal->subEscribePanel(3, fntTextoLibre(fntLeePunteroEscritura(iNumeroVentana)));
+    }
+}
+
+void frmAdquisicion::subInicia(int16_t iEstadoDestino) {
+    OperacionEnCurso operacion(this);
+    IVentanaPrincipal* principal = fntVentanaPrincipal();
+    const auto puertoAbierto = [principal] {
+        return principal != nullptr && principal->fntPuertoUtilizado().PortOpen();
+    };
+    // With the port closed the main window opens it after this call; keep what is needed to go
+    // back should that fail.
+    if (!puertoAbierto()) {
+        estadoPrevio = EstadoPrevio{true,
+                                    iEstadoAdquisicion,
+                                    bPropiedad,
+                                    frmAdquisicionActiva.data(),
+                                    tmrSegundo->isActive(),
+                                    vscAmplitud->isEnabled(),
+                                    lngTiempoInicio};
+    } else {
+        estadoPrevio.bValido = false;
+    }
+    if (iEstadoDestino == kEstadoGrabando) {
+        // Every record command restarts the recording time base.
+        lngTiempoInicio = 0;
+    }
+    // A finished window stays finished, with its timer off and its scroll bars disabled.
+    if (iEstadoAdquisicion == kEstadoFinalizado) {
+        return;
+    }
+    if (!tmrSegundo->isActive()) {
+        tmrSegundo->start();
+    }
+    const OrdenAdquisicion orden = iEstadoDestino == kEstadoGrabando ? OrdenAdquisicion::GrabaInicia
+                                                                     : OrdenAdquisicion::Inicia;
+    const int16_t siguiente = fntEstadoSiguiente(orden, iEstadoAdquisicion);
+    if (iEstadoAdquisicion == kEstadoReposo) {
+        iEstadoAdquisicion = siguiente;
+        bPropiedad = true;
+        frmAdquisicionActiva = this;
+        if (principal != nullptr) {
+            principal->subAjustaEstadoAdquisicion(this, siguiente, true);
+        }
+    } else if (iEstadoAdquisicion == kEstadoPausa) {
+        frmAdquisicionActiva = this;
+        iEstadoAdquisicion = siguiente;
+        if (principal != nullptr) {
+            principal->subAjustaEstadoAdquisicion(this, siguiente, bPropiedad);
+        }
+        bPropiedad = true;
+    }
+    if (puertoAbierto()) {
+        // Stimulation back to rest; each bar whose value changes sends its commands now.
+        vscAmplitud->setValue(0);
+        if (bCerrada) {
+            return;
+        }
+        vscFrecuencia->setValue(0);
+        if (bCerrada) {
+            return;
+        }
+    }
+    subHabilitaBarras(fntBarrasHabilitadas(iEstadoAdquisicion));
+}
+
+void frmAdquisicion::evInciaAdquisicion() {
+    subInicia(kEstadoEnMarcha);
+}
+
+int16_t frmAdquisicion::intGrabaInciaAdquisicion() {
+    subInicia(kEstadoGrabando);
+    return 0;
+}
+
+void frmAdquisicion::subDeshaceInicio() {
+    if (!estadoPrevio.bValido || bCerrada) {
+        return;
+    }
+    estadoPrevio.bValido = false;
+    iEstadoAdquisicion = estadoPrevio.iEstado;
+    bPropiedad = estadoPrevio.bPropiedad;
+    frmAdquisicionActiva = estadoPrevio.frmActiva;
+    lngTiempoInicio = estadoPrevio.lngTiempoInicio;
+    if (estadoPrevio.bTemporizador) {
+        if (!tmrSegundo->isActive()) {
+            tmrSegundo->start();
+        }
+    } else {
+        tmrSegundo->stop();
+    }
+    subHabilitaBarras(estadoPrevio.bBarrasHabilitadas);
+    if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
+        principal->subAjustaEstadoAdquisicion(this, iEstadoAdquisicion, bPropiedad);
+    }
+}
+
+void frmAdquisicion::evDetieneAdquisicion() {
+    iEstadoAdquisicion = fntEstadoSiguiente(OrdenAdquisicion::Detiene, iEstadoAdquisicion);
+    tmrSegundo->stop();
+    bPropiedad = true;
+    if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
+        principal->subAjustaEstadoAdquisicion(this, kEstadoPausa, true);
+    }
+    subHabilitaBarras(true);
+}
+
+bool frmAdquisicion::fntPreguntaGuardar() {
+    PeticionMensaje peticion;
+    peticion.padre = this;
+    peticion.icono = QMessageBox::NoIcon;
+    peticion.titulo = QStringLiteral("Atención");
+    peticion.texto = QStringLiteral("¿Deseas guardar el experimento?");
+    peticion.botones = QMessageBox::Ok | QMessageBox::Cancel;
+    return fntMensaje(peticion) == QMessageBox::Ok;
+}
+
+void frmAdquisicion::evParaAdquisicion() {
+    OperacionEnCurso operacion(this);
+    if (iEstadoAdquisicion == kEstadoGrabando) {
+        if (fntPreguntaGuardar()) {
+            evGrabaHistorico();
+        }
+        if (bCerrada) {
+            return;
+        }
+    }
+    // Only the window that receives the samples stops receiving them.
+    if (frmAdquisicionActiva == this) {
+        frmAdquisicionActiva = nullptr;
+    }
+    tmrSegundo->stop();
+    bPropiedad = false;
+    iEstadoAdquisicion = fntEstadoSiguiente(OrdenAdquisicion::Para, iEstadoAdquisicion);
+    if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
+        principal->subAjustaEstadoAdquisicion(this, kEstadoFinalizado, false);
+    }
+    subHabilitaBarras(false);
+}
+
+// --- Stimulation scroll bars ---
+
+void frmAdquisicion::subEnviaOrdenes(void (*ordenes)(frmAdquisicion&, SerialControl&)) {
+    IVentanaPrincipal* principal = fntVentanaPrincipal();
+    if (principal == nullptr) {
+        return;
+    }
+    SerialControl& puerto = principal->fntPuertoUtilizado();
+    if (!puerto.PortOpen()) {
+        return;
+    }
+    try {
+        ordenes(*this, puerto);
+    } catch (const ErrorSerie& error) {
+        // Finished or closed while the command was going out: the port was closed on purpose.
+        if (bCerrada || iEstadoAdquisicion == kEstadoFinalizado) {
+            return;
+        }
+        subMensajeError(this, error.textoMensaje());
+    }
+}
+
+void frmAdquisicion::vscAmplitud_Change() {
+    if (bCerrada) {
+        return;
+    }
+    OperacionEnCurso operacion(this);
+    subHabilitaBarras(false);
+    if (intValorAmplitud < 256) {
+        intValorAmplitud = static_cast<int16_t>(vscAmplitud->value());
+        subEnviaOrdenes([](frmAdquisicion& v, SerialControl& puerto) {
+            subFijaAmplitud(v.intValorAmplitud, puerto);
+            if (v.intValorFrecuencia == 0 && !v.bCerrada) {
+                subAmplitudCero(puerto);
+            }
+        });
+    }
+    if (bCerrada) {
+        return;
+    }
+    lblAmplitud->setText(fntTextoAmplitud(intValorAmplitud));
+    if (fntBarrasHabilitadas(iEstadoAdquisicion)) {
+        subHabilitaBarras(true);
+        vscAmplitud->setFocus();
+    }
+}
+
+void frmAdquisicion::vscFrecuencia_Change() {
+    if (bCerrada) {
+        return;
+    }
+    OperacionEnCurso operacion(this);
+    subHabilitaBarras(false);
+    if (intValorFrecuencia < kNumeroDivisores) {
+        intValorFrecuencia = static_cast<int16_t>(vscFrecuencia->value());
+        if (intValorFrecuencia != 0) {
+            subEnviaOrdenes([](frmAdquisicion& v, SerialControl& puerto) {
+                subFijaFrecuencia(intTablaDivisores[static_cast<std::size_t>(v.intValorFrecuencia)],
+                                  puerto);
+                if (!v.bCerrada) {
+                    subFijaAmplitud(v.intValorAmplitud, puerto);
+                }
+            });
+        } else {
+            subEnviaOrdenes([](frmAdquisicion& v, SerialControl& puerto) {
+                subFrecuenciaReposo(puerto);
+                if (!v.bCerrada) {
+                    subAmplitudCero(puerto);
+                }
+            });
+        }
+    }
+    if (bCerrada) {
+        return;
+    }
+    lblFrecuencia->setText(fntTextoFrecuencia(intValorFrecuencia));
+    if (fntBarrasHabilitadas(iEstadoAdquisicion)) {
+        subHabilitaBarras(true);
+        vscFrecuencia->setFocus();
+    }
+}
+
+// --- Samples and counters ---
+
+void frmAdquisicion::evPintaValores(double& dblFuerza, double& dblFrecuencia, double& dblAmplitud) {
+    if (bCerrada) {
+        return;
+    }
+    ++lngNumeroMuestras;
+    if (lngTiempoInicio == 0) {
+        lngTiempoInicio = fntRelojMilisegundos();
+    }
+    // The kit is handed copies: the caller's values stay as they are.
+    double fuerza = dblFuerza;
+    double frecuencia = dblFrecuencia;
+    double amplitud = dblAmplitud;
+    WRUpdateData(lConjuntoDatosFuerza, fuerza, lGraficoFuerza);
+    switch (iModoGraficos) {
+    case 1:
+        WRUpdateData(lConjuntoDatosAmplitud, amplitud, lGraficoAmplitud);
+        break;
+    case 2:
+        WRUpdateData(lConjuntoDatosFrecuencia, frecuencia, lGraficoFrecuencia);
+        break;
+    case 3:
+        WRUpdateData(lConjuntoDatosAmplitud, amplitud, lGraficoAmplitud);
+        WRUpdateData(lConjuntoDatosFrecuencia, frecuencia, lGraficoFrecuencia);
+        break;
+    default:
+        break;
+    }
+    if (iEstadoAdquisicion == kEstadoGrabando) {
+        // Wrapping difference of two readings of the 32-bit clock.
+        lngTiempoMuestra = static_cast<int32_t>(fntRelojMilisegundos() - lngTiempoInicio);
+        fntInsertaValorBuffer(iNumeroVentana, dblFuerza, dblFrecuencia, dblAmplitud,
+                              lngTiempoMuestra);
+        bGrabacionPendiente = true;
+    }
+}
+
+void frmAdquisicion::tmrSegundo_Timer() {
+    if (bCerrada) {
+        return;
+    }
+    ++iSegundosTranscurridos;
+    IVentanaPrincipal* principal = fntVentanaPrincipal();
+    if (principal == nullptr) {
+        return;
+    }
+    principal->subEscribePanel(2,
+                               fntTextoMuestrasSegundo(lngNumeroMuestras, iSegundosTranscurridos));
+    principal->subEscribePanel(3, fntTextoLibre(fntLeePunteroEscritura(iNumeroVentana)));
+    principal->subEscribePanel(1, fntTextoTiempoTranscurrido(lngNumeroMuestras));
+}
+
+// --- Saving and printing ---
+
+void frmAdquisicion::evGrabaHistorico() {
+    OperacionEnCurso operacion(this);
+    const QString ruta = strDirectorioExperimento + QStringLiteral("/") + strFicheroExperimento +
+                         QStringLiteral(".txt");
+    frmFormatoGrabacion dialogo(this);
+    dialogo.setWindowTitle(QStringLiteral("Formato Grabación"));
+    dialogo.exec();
+    if (bCerrada || dialogo.bSalidaVentana) {
+        return;
+    }
+    std::string strRuta = ruta.toStdString();
+    std::string strPunto = dialogo.strPuntoDecimal.toStdString();
+    std::string strSeparacion = dialogo.strSeparacion.toStdString();
+    std::string strFichero = strFicheroExperimento.toStdString();
+    std::string strTexto = strExperimento.toStdString();
+    const int32_t resultado = fntGrabaBufferFichero(iNumeroVentana, strRuta, strPunto,
+                                                    strSeparacion, strFichero, strTexto);
+    strFicheroExperimento = QString::fromStdString(strFichero);
+    strExperimento = QString::fromStdString(strTexto);
+    if (resultado == 1) {
+        subMensajeError(this, QStringLiteral("Error: Error al grabar la simulación"));
+    } else {
+        bGrabacionPendiente = false;
+    }
+}
+
+void frmAdquisicion::evPreparaImpresora() {
+    OperacionEnCurso operacion(this);
+    WGPrinterSetup(this);
+}
+
+void frmAdquisicion::evParametrosImpresion() {
+    OperacionEnCurso operacion(this);
+    WGPrintOptionsDlg();
+}
+
+void frmAdquisicion::evImprimeMuñeco() {
+    OperacionEnCurso operacion(this);
+    WGPrintPage(lPagina);
+}
+
+// --- Closing ---
+
+void frmAdquisicion::subCerrarVentana() {
+    if (bCerrada) {
+        return;
+    }
+    {
+        OperacionEnCurso operacion(this);
+        // A recording that was never saved is not thrown away without asking.
+        if (bGrabacionPendiente && fntLeePunteroEscritura(iNumeroVentana) > 0 &&
+            fntPreguntaGuardar()) {
+            evGrabaHistorico();
+        }
+        if (bCerrada) {
+            return;
+        }
+        bCancelaCierre = false;
+        bCerrada = true;
+        tmrSegundo->stop();
+        fntLiberaBuffer(iNumeroVentana);
+        subLiberaGraficos();
+        bDestruccionPendiente = true;
+        // Out of sight at once; destroyed once no operation of this window is running.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            sub->hide();
+        } else {
+            hide();
+        }
+    }
+    if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
+        principal->subAjustaEstadoAdquisicion(nullptr, 0, false);
+    }
+}
+
+void frmAdquisicion::subSaleOperacion() {
+    --iOperacionesEnCurso;
+    if (iOperacionesEnCurso == 0 && bDestruccionPendiente) {
+        bDestruccionPendiente = false;
+        subDescarga();
+    }
+}
+
+void frmAdquisicion::subDescarga() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->close();
+    } else {
+        close();
+        deleteLater();
+    }
+}
+
+void frmAdquisicion::closeEvent(QCloseEvent* evento) {
+    if (bCancelaCierre) {
+        evento->ignore();
+        return;
+    }
+    evento->accept();
+}
+
+// --- Activation and repaint ---
+
+bool frmAdquisicion::event(QEvent* evento) {
+    switch (evento->type()) {
+    case QEvent::ParentChange:
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            // Fixed single border: no minimise or maximise button.
+            if (!sub->isVisible()) {
+                sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+            }
+            connect(sub, &QMdiSubWindow::aboutToActivate, this,
+                    &frmAdquisicion::subRefrescaDisponibilidad, Qt::UniqueConnection);
+        }
+        break;
+    case QEvent::WindowActivate:
+        subRefrescaDisponibilidad();
+        break;
+    default:
+        break;
+    }
+    return frmVentanaHija::event(evento);
+}
+
+void frmAdquisicion::showEvent(QShowEvent* evento) {
+    frmVentanaHija::showEvent(evento);
+}
+
+void frmAdquisicion::paintEvent(QPaintEvent* evento) {
+    frmVentanaHija::paintEvent(evento);
+    // A repaint of a window in the background does not take the menus from the active one.
+    IVentanaPrincipal* principal = fntVentanaPrincipal();
+    if (principal != nullptr && principal->fntVentanaActiva() == this) {
+        subRefrescaDisponibilidad();
+    }
+}

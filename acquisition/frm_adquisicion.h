@@ -1,0 +1,141 @@
+// The acquisition window: one experiment. Live graphs of force (and, by graph mode, stimulation
+// amplitude and frequency), the two stimulation scroll bars, the recording buffer, saving and
+// printing. The main window creates it, gives it its number, reserves its buffer and runs its
+// set-up; afterwards it drives it through the operations of frmVentanaHija.
+#pragma once
+
+#include "shell/frm_ventana_hija.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QScrollBar;
+class QTimer;
+class SerialControl;
+
+class frmAdquisicion : public frmVentanaHija {
+    Q_OBJECT
+    friend class AccesoPruebaAdquisicion; // read-only inspection from the tests
+public:
+    // Creates the window and runs its load sequence.
+    explicit frmAdquisicion(QWidget* parent = nullptr);
+    ~frmAdquisicion() override;
+
+    Tipo tipoVentana() const override { return Tipo::Adquisicion; }
+
+    void subReservaBuffer() override;
+    void subCerrarVentana() override;
+    bool blnEstaEnPausa() override;
+    int16_t intAjustaParametrosSimulacion() override;
+    void subAjustaVentanaAdquisicion();
+    void evInciaAdquisicion() override;
+    void evDetieneAdquisicion() override;
+    void evParaAdquisicion() override;
+    int16_t intGrabaInciaAdquisicion() override;
+    void subDeshaceInicio() override;
+    void evPreparaImpresora() override;
+    void evParametrosImpresion() override;
+    void evImprimeMuñeco() override;
+    void evPropiedadesVentana() override;
+    void evPintaValores(double& dblFuerza, double& dblFrecuencia, double& dblAmplitud) override;
+    void evGrabaHistorico() override;
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+    void paintEvent(QPaintEvent* evento) override;
+    bool event(QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+
+private:
+    // Load sequence.
+    void subCarga();
+    void subConstruyeControles();
+    // Live graphs.
+    void subGraficoFuerza(int32_t lPagina, double& x1, double& y1, double& x2, double& y2);
+    void subGraficoAmplitud(int32_t lPagina, double& x1, double& y1, double& x2, double& y2);
+    void subGraficoFrecuencia(int32_t lPagina, double& x1, double& y1, double& x2, double& y2);
+    int32_t fntDibujaEjeTiempo(int32_t lGrafico);
+    void subLiberaGraficos();
+    void subColocaPagina();
+    // Event handlers.
+    void vscAmplitud_Change();
+    void vscFrecuencia_Change();
+    void tmrSegundo_Timer();
+    void subRefrescaDisponibilidad();
+    // Start operations shared by evInciaAdquisicion and intGrabaInciaAdquisicion.
+    void subInicia(int16_t iEstadoDestino);
+    void subHabilitaBarras(bool bHabilita);
+    // "¿Deseas guardar el experimento?": true when the user chose OK.
+    bool fntPreguntaGuardar();
+    // Sends stimulator commands through the main window's port. Nothing is written to a closed
+    // port; a command cut short because the window was finished or closed under it stops quietly,
+    // any other failure of the port is reported.
+    void subEnviaOrdenes(void (*ordenes)(frmAdquisicion&, SerialControl&));
+    // Removes the window from the main window and destroys it later.
+    void subDescarga();
+    // Operations that may run the event loop count themselves here, so that a close arriving in
+    // the middle of one waits until it has unwound.
+    class OperacionEnCurso;
+    void subSaleOperacion();
+
+    // Window members.
+    QString strDirectorioExperimento;
+    QString strFicheroExperimento;
+    QString strExperimento;
+    bool bCancelaCierre = true;
+    int64_t iSegundosTranscurridos = 0;
+    int16_t iEscalaTemporal = 5;
+    double dblPeriodoMuestreo = 1.0 / 200.0;
+    int32_t lngTamanoBuffer = 60000;
+    int64_t lngNumeroMuestras = 0;
+    uint32_t lngTiempoInicio = 0;
+    int32_t lngTiempoMuestra = 0;
+    double dblFuerzaMinima = 0;
+    double dblFuerzaMaxima = 5;
+
+    // Chart handles (0 = none).
+    int32_t lPagina = 0;
+    int32_t lGraficoFuerza = 0;
+    int32_t lGraficoAmplitud = 0;
+    int32_t lGraficoFrecuencia = 0;
+    int32_t lConjuntoDatosFuerza = 0;
+    int32_t lConjuntoDatosAmplitud = 0;
+    int32_t lConjuntoDatosFrecuencia = 0;
+    int32_t lDesplazamientoFuerza = 0;
+    int32_t lDesplazamientoAmplitud = 0;
+    int32_t lDesplazamientoFrecuencia = 0;
+
+    // Samples stored since the last successful save.
+    bool bGrabacionPendiente = false;
+    // Operations of this window on the stack that may run the event loop, and a close that has
+    // to wait for them.
+    int iOperacionesEnCurso = 0;
+    bool bDestruccionPendiente = false;
+    bool bCerrada = false;
+    // What a start or record command changed on its first call, so that it can be undone when the
+    // port does not open.
+    struct EstadoPrevio {
+        bool bValido = false;
+        int16_t iEstado = 0;
+        bool bPropiedad = false;
+        frmVentanaHija* frmActiva = nullptr;
+        bool bTemporizador = false;
+        bool bBarrasHabilitadas = false;
+        uint32_t lngTiempoInicio = 0;
+    } estadoPrevio;
+
+    // Controls.
+    QFrame* fraMArco0 = nullptr;
+    QGroupBox* fraMArco1 = nullptr; // "Amp."
+    QGroupBox* fraMArco2 = nullptr; // "Frec."
+    QScrollBar* vscFrecuencia = nullptr;
+    QScrollBar* vscAmplitud = nullptr;
+    QLabel* lblFrecuencia = nullptr;
+    QLabel* lblAmplitud = nullptr;
+    QTimer* tmrSegundo = nullptr;
+    QWidget* pagina = nullptr; // the chart page widget, when there is one
+};

@@ -1,0 +1,133 @@
+// Reception benchmark: from the simulated board, through the main window's receive handler (with
+// its yield after every sample), to a stand-in child's evPintaValores.
+//  1. Throughput: the board sends a counter pattern at a high rate; samples per second delivered,
+//     with every sample checked to follow the one before (none lost, none reordered).
+//  2. CPU share of one core while receiving the board's normal 200 samples a second.
+#include "shell/frm_mdi_principal.h"
+
+#include "shell/dialogos.h"
+#include "shell/mod_global.h"
+#include "shell/ventana_hija_prueba.h"
+#include "stimulator/mod_control_pic.h"
+#include "support/simulated_board.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+double fntSegundosCpu() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return static_cast<double>(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
+           static_cast<double>(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the event loop as the program does (blocking until something happens) for some time.
+void subEjecutaBucle(int milisegundos) {
+    QEventLoop bucle;
+    QTimer::singleShot(milisegundos, &bucle, &QEventLoop::quit);
+    bucle.exec();
+}
+
+struct Resultado {
+    double muestrasPorSegundo = 0;
+    long recibidas = 0;
+    long fueraDeOrden = 0;
+    double cuotaCpu = 0;
+    bool ok = false;
+};
+
+// Runs the main window on a simulated board sending `rate` samples a second, for `segundos`.
+Resultado fntMide(int rate, bool contador, double segundos) {
+    Resultado r;
+    SimulatedBoard::Opciones opciones;
+    opciones.rate = rate;
+    opciones.counter = contador;
+    SimulatedBoard placa(opciones);
+    if (!placa.start()) {
+        std::fprintf(stderr, "the simulated board did not start\n");
+        return r;
+    }
+    qputenv("ORVANTO_COM2", placa.devicePath().toLocal8Bit());
+    subPreparaGlobalesPrueba(2);
+
+    auto registro = std::make_shared<QStringList>();
+    frmMDIPrincipal principal{FabricaVentanas{}};
+    principal.subCarga();
+    auto* hija = new VentanaHijaPrueba(frmVentanaHija::Tipo::Adquisicion, "A", registro);
+    principal.subMuestraVentanaHija(hija);
+    hija->intValorAmplitud = 255;
+    hija->intValorFrecuencia = 1;
+
+    // Count and check in the child, without keeping every sample.
+    long recibidas = 0;
+    long fueraDeOrden = 0;
+    int anterior = -1;
+    hija->alPintar = [&] {
+        const int codigo = static_cast<int>(std::lround(hija->muestras.back().fuerza * 256 / 5));
+        hija->muestras.clear();
+        if (contador && anterior >= 0 && codigo != (anterior + 1) % 256) {
+            ++fueraDeOrden;
+        }
+        anterior = codigo;
+        ++recibidas;
+    };
+
+    subAbrePuertoSerie(principal.fntPuertoUtilizado());
+    frmAdquisicionActiva = hija;
+    // Let the stream settle before measuring.
+    subEjecutaBucle(300);
+    const long inicioRecibidas = recibidas;
+    const double inicioCpu = fntSegundosCpu();
+    QElapsedTimer reloj;
+    reloj.start();
+    subEjecutaBucle(static_cast<int>(segundos * 1000));
+    const double transcurrido = static_cast<double>(reloj.nsecsElapsed()) / 1e9;
+    const double cpu = fntSegundosCpu() - inicioCpu;
+    frmAdquisicionActiva = nullptr;
+    principal.fntPuertoUtilizado().setPortOpen(false);
+
+    r.recibidas = recibidas - inicioRecibidas;
+    r.fueraDeOrden = fueraDeOrden;
+    r.muestrasPorSegundo = static_cast<double>(r.recibidas) / transcurrido;
+    r.cuotaCpu = 100.0 * cpu / transcurrido;
+    r.ok = true;
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    subFijaRespuestaMensaje([](const PeticionMensaje& p) {
+        std::fprintf(stderr, "message: %s\n", p.texto.toUtf8().constData());
+        return QMessageBox::Ok;
+    });
+
+    const Resultado rapido = fntMide(40000, true, 3.0);
+    const Resultado normal = fntMide(200, false, 5.0);
+    if (!rapido.ok || !normal.ok) {
+        return 1;
+    }
+    std::printf("%-58s %12s   %s\n", "measure", "value", "target");
+    std::printf("%-58s %12.0f   >= 20000 (%s)\n", "samples/s delivered, board at 40000/s",
+                rapido.muestrasPorSegundo, rapido.muestrasPorSegundo >= 20000 ? "met" : "NOT met");
+    std::printf("%-58s %12ld   0 (%s)\n", "samples lost or out of order (counter pattern)",
+                rapido.fueraDeOrden, rapido.fueraDeOrden == 0 ? "met" : "NOT met");
+    std::printf("%-58s %12ld\n", "samples checked", rapido.recibidas);
+    std::printf("%-58s %12.2f   <= 5 %% of one core (%s)\n",
+                "CPU % of one core at 200 samples/s (receive path)", normal.cuotaCpu,
+                normal.cuotaCpu <= 5 ? "met" : "NOT met");
+    std::printf("%-58s %12.0f\n", "samples/s delivered, board at 200/s", normal.muestrasPorSegundo);
+    return 0;
+}

@@ -1,0 +1,52 @@
+// Inner parts of the sample buffer library shared by its source files: the buffers held by handle,
+// the text helpers of the recording file. Not for use outside the library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sample_buffer {
+
+// One recording in memory. The columns are kept apart so that the time lookup scans one compact
+// array. Times are in seconds.
+struct Recording {
+    std::size_t capacity = 0;
+    int32_t samplesPerSecond = 0;
+    std::vector<double> force;
+    std::vector<double> frequency;
+    std::vector<double> amplitude;
+    std::vector<double> time;
+    // True while every time is at least the one before it (the usual case; a recording resumed
+    // from zero breaks it), which lets the time lookup search instead of scanning.
+    bool timesAscending = true;
+    // Position after the last sample read by position.
+    int32_t readPointer = 0;
+
+    std::size_t size() const { return time.size(); }
+    void clear();
+    // Appends one sample when there is room; returns false when the recording is full.
+    bool append(double f, double fr, double a, double t);
+};
+
+// Highest handle accepted (handles are 16-bit window numbers, 0 upward).
+inline constexpr int32_t kMaxHandle = 32767;
+
+// The recording reserved under the handle, or nullptr when there is none (or the handle is out of
+// range).
+Recording* findRecording(int32_t handle);
+
+// Position of the stored time nearest t, the first such in buffer order; -1 when none.
+std::ptrdiff_t nearestTime(const Recording& rec, double t);
+
+// UTF-8 helpers.
+bool isValidUtf8(std::string_view s);
+// Replaces every byte sequence that is not valid UTF-8 with U+FFFD.
+std::string repairUtf8(std::string_view s);
+// Length of the longest prefix of s (valid UTF-8) that is at most max bytes and ends on a
+// character boundary.
+std::size_t utf8PrefixLength(std::string_view s, std::size_t max);
+
+} // namespace sample_buffer

@@ -1,0 +1,137 @@
+#include "history/abrir_experimento.h"
+
+#include "acquisition/frm_formato_grabacion.h"
+#include "external/sample_buffer.h"
+#include "history/frm_historico_adquisicion.h"
+#include "history/paginas.h"
+#include "shell/dialogos.h"
+#include "shell/mod_global.h"
+#include "shell/ventana_principal.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+
+namespace {
+
+// Holds the buffer reserved for the window being opened until a window takes it over; frees it
+// on every road that ends without a window.
+class ReservaBuffer {
+public:
+    explicit ReservaBuffer(int32_t lngManejador) : manejador_(lngManejador) {}
+    ~ReservaBuffer() {
+        if (reservado_) {
+            fntLiberaBuffer(static_cast<int16_t>(manejador_));
+        }
+    }
+    ReservaBuffer(const ReservaBuffer&) = delete;
+    ReservaBuffer& operator=(const ReservaBuffer&) = delete;
+
+    bool fntReserva() {
+        reservado_ =
+            fntReservaBuffer(manejador_, kCapacidadGrabacion, kMuestrasSegundoGrabacion) != 1;
+        return reservado_;
+    }
+    // The window owns the buffer from now on and frees it when it closes.
+    void subEntrega() { reservado_ = false; }
+
+private:
+    int32_t manejador_;
+    bool reservado_ = false;
+};
+
+} // namespace
+
+QString fntCarpetaLecturaFichero() {
+    const QString grabaciones = strRutaAplicacion + QStringLiteral("/Grabaciones");
+    if (!strRutaAplicacion.isEmpty() && QFileInfo(grabaciones).isDir()) {
+        return grabaciones;
+    }
+    return strDirectorioDatos;
+}
+
+std::optional<QString> fntTextoAntesDeTilde(std::span<const char> szTexto) {
+    const auto fin = std::find(szTexto.begin(), szTexto.end(), '\0');
+    const auto tilde = std::find(szTexto.begin(), fin, '~');
+    if (tilde == fin) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(szTexto.data(), static_cast<qsizetype>(tilde - szTexto.begin()));
+}
+
+void subAbrirExperimento(IVentanaPrincipal& principal) {
+    QWidget* padre = principal.fntWidget();
+    if (intVentanasAbiertas >= kMaximoVentanas) {
+        subMensajeError(
+            padre, QStringLiteral("Error: Se ha superado el número máximo de ventanas abiertas"));
+        return;
+    }
+
+    try {
+        PeticionFichero peticion;
+        peticion.padre = padre;
+        peticion.guardar = false;
+        peticion.titulo = QStringLiteral("Lectura de Fichero de datos");
+        peticion.carpetaInicial = fntCarpetaLecturaFichero();
+        peticion.filtro = QStringLiteral("(*.txt)");
+        const QString strRuta = fntDialogoFichero(peticion);
+        if (strRuta.isEmpty()) {
+            return; // cancelled: nothing reserved, nothing created
+        }
+
+        // The file dialog may have moved the current folder.
+        if (!strRutaAplicacion.isEmpty() && QDir(strRutaAplicacion).exists()) {
+            QDir::setCurrent(strRutaAplicacion);
+        }
+
+        frmFormatoGrabacion formato(padre);
+        formato.setWindowTitle(QStringLiteral("Formato Lectura"));
+        formato.exec();
+
+        ReservaBuffer reserva(lngContadorVentanas);
+        if (!reserva.fntReserva()) {
+            subMensajeError(padre,
+                            QStringLiteral("Error: No es posible reservar memoria para grabación"));
+            return;
+        }
+        if (formato.bSalidaVentana) {
+            return; // cancelled: the reservation is given back
+        }
+
+        std::array<char, kTamanoTextoBuffer> szNombreInterno{};
+        std::array<char, kTamanoTextoBuffer> szNombreExterno{};
+        const std::string ruta = strRuta.toUtf8().toStdString();
+        const std::string puntoDecimal = formato.strPuntoDecimal.toUtf8().toStdString();
+        const std::string separacion = formato.strSeparacion.toUtf8().toStdString();
+        const auto iManejador = static_cast<int16_t>(lngContadorVentanas);
+        // A recording without samples has nothing to show: it counts as a failed read.
+        const bool bLeido = fntLeeBufferFichero(iManejador, ruta, puntoDecimal, separacion,
+                                                szNombreInterno, szNombreExterno) != 1 &&
+                            fntLeePunteroEscritura(iManejador) > 0;
+        if (!bLeido) {
+            subMensajeError(padre, QStringLiteral("Error: Error al leer la simulación"));
+            return;
+        }
+
+        const std::optional<QString> externo = fntTextoAntesDeTilde(szNombreExterno);
+        const std::optional<QString> interno = fntTextoAntesDeTilde(szNombreInterno);
+        if (!externo || !interno) {
+            return;
+        }
+
+        auto* ventana = new frmHistoricoAdquisicion();
+        ventana->iNumeroVentana = static_cast<int16_t>(lngContadorVentanas);
+        ventana->strNombreExternoAdquisicion = *externo;
+        ventana->strNombreInternoAdquisicion = *interno;
+        reserva.subEntrega();
+        principal.subMuestraVentanaHija(ventana);
+
+        ++lngContadorVentanas;
+        ++intVentanasAbiertas;
+    } catch (const std::exception&) {
+        // Ends the command silently; the counters keep their values.
+    }
+}

@@ -1,0 +1,127 @@
+// The history window: shows a saved recording a page of whole seconds at a time, in one to three
+// graphs, with two measuring points whose readouts stand in a panel at the right edge.
+#pragma once
+
+#include "history/paginas.h"
+#include "shell/frm_ventana_hija.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+
+class frmHistoricoAdquisicion : public frmVentanaHija {
+    Q_OBJECT
+public:
+    // Size of the window in twips.
+    static constexpr int kAnchoTwips = 11820;
+    static constexpr int kAltoTwips = 6885;
+    // Readout panel: left edge and width in twips.
+    static constexpr int kMarcoIzquierdaTwips = 10650;
+    static constexpr int kMarcoAnchoTwips = 1155;
+
+    // Descriptors of one graph of the current page; all 0 while the graph is not on the page.
+    struct DescriptoresGrafico {
+        int32_t lGrafico = 0;
+        int32_t lAreaGrafico = 0;
+        int32_t lConjuntoDatos = 0;
+        int32_t lEjeX = 0;
+        int32_t lEjeY = 0;
+        int32_t lCursor1 = 0;
+        int32_t lCursor2 = 0;
+    };
+
+    explicit frmHistoricoAdquisicion(QWidget* parent = nullptr);
+    ~frmHistoricoAdquisicion() override;
+
+    Tipo tipoVentana() const override { return Tipo::Historico; }
+
+    // Set by the opener before the window is shown.
+    QString strNombreInternoAdquisicion;
+    QString strNombreExternoAdquisicion;
+
+    // Set at load.
+    int16_t iNumeroSegundosAvanzados = 0;
+    double dblValorMinimoFuerza = 0;
+    double dblValorMaximoFuerza = 5;
+    int32_t lngMuestrasSegundo = kMuestrasSegundoGrabacion;
+    int16_t iSegundosPagina = 5;
+    bool bCancelaCierre = true;
+
+    // The charting page (0 before the first page and when the kit refused one) and its graphs.
+    int32_t lPagina = 0;
+    DescriptoresGrafico grFuerza;
+    DescriptoresGrafico grAmplitud;
+    DescriptoresGrafico grFrecuencia;
+    // The page arrays of the current page.
+    DatosPagina datosPagina;
+
+    // Readout panel: frames 0 "Punto 1", 1 "Punto 2", 2 "Diferencia" and their value labels.
+    QFrame* frmMarco = nullptr;
+    std::array<QGroupBox*, 3> fraMarco{};
+    std::array<QLabel*, 3> lblTiempo{};
+    std::array<QLabel*, 3> lblFuerza{};
+    std::array<QLabel*, 3> lblAmplitud{};
+    std::array<QLabel*, 3> lblFrecuencia{};
+
+    // --- Operations invoked by the main window ---
+    void evAtras() override;
+    void evAtrasN() override;
+    void evDelante() override;
+    void evDelanteN() override;
+    void evPropiedadesVentana() override;
+    void evPreparaImpresora() override;
+    void evParametrosImpresion() override;
+    void evImprimeMuñeco() override;
+    void subCerrarVentana() override;
+
+    // --- Measuring cursors, from the mouse routines of modManejoCursores ---
+    void subCursorPunto1Down(int32_t hwnd, int32_t pGrDesc, int32_t message,
+                             int64_t ptMouse) override;
+    void subCursorPunto2Down(int32_t hwnd, int32_t pGrDesc, int32_t message,
+                             int64_t ptMouse) override;
+    void subCursorPunto1Up(int32_t hwnd, int32_t pGrDesc, int32_t message, int32_t ptMouseX,
+                           int32_t ptMouseY) override;
+    void subCursorPunto2Up(int32_t hwnd, int32_t pGrDesc, int32_t message, int32_t ptMouseX,
+                           int32_t ptMouseY) override;
+
+    // Gathers the current page from the buffer and draws it.
+    void subDibujaPagina();
+    // Readouts of point i (0 or 1) for the sample at time t, and the differences.
+    void subMuestraLecturas(double t, int16_t i);
+
+    // Whether the load has run (the first time the window is shown).
+    bool fntCargada() const { return bCargada; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void subCargaVentana();
+    void subCreaPanelLecturas();
+    void subAvisaActivacion();
+    void subCreaPagina(DatosPagina& datos, int32_t lngMuestras);
+    void subGraficoFuerza(int32_t lPag, const AreaGrafico& area, const double* pTiempos,
+                          const double* pValores, int32_t lngMuestras);
+    void subGraficoAmplitud(int32_t lPag, const AreaGrafico& area, const double* pTiempos,
+                            const double* pValores, int32_t lngMuestras);
+    void subGraficoFrecuencia(int32_t lPag, const AreaGrafico& area, const double* pTiempos,
+                              const double* pValores, int32_t lngMuestras);
+    int32_t fntDibujaEjeTiempo(int32_t G, int32_t P);
+    void subCursorDown(int32_t hwnd, int32_t pGrDesc, int32_t message);
+    void subCursorUp(int32_t pGrDesc, int iPunto);
+    DescriptoresGrafico* fntGraficoDePagina(int32_t pGrDesc);
+    void subOlvidaGraficos();
+    void subLiberaRecursos();
+
+    bool bCargada = false;
+    bool bBufferLiberado = false;
+    bool bActivaAntes = false;
+};

@@ -1,0 +1,121 @@
+#include "history/paginas.h"
+
+#include "external/sample_buffer.h"
+
+#include <algorithm>
+#include <limits>
+
+void DatosPagina::subVacia() {
+    dblTiempos.clear();
+    dblFuerzas.clear();
+    dblFrecuencias.clear();
+    dblAmplitudes.clear();
+    lngMuestras = 0;
+}
+
+bool fntModoMuestraAmplitud(int16_t iModoGraficos) {
+    return iModoGraficos == 1 || iModoGraficos == 3;
+}
+
+bool fntModoMuestraFrecuencia(int16_t iModoGraficos) {
+    return iModoGraficos == 2 || iModoGraficos == 3;
+}
+
+int32_t fntMuestrasPagina(int16_t iSegundosPagina, int32_t lngMuestrasSegundo) {
+    return static_cast<int32_t>(iSegundosPagina) * lngMuestrasSegundo;
+}
+
+void subDimensionaPagina(DatosPagina& datos, int16_t iModoGraficos, int16_t iSegundosPagina,
+                         int32_t lngMuestrasSegundo) {
+    const auto tamano = static_cast<std::size_t>(
+                            std::max(fntMuestrasPagina(iSegundosPagina, lngMuestrasSegundo), 0)) +
+                        1;
+    datos.dblTiempos.assign(tamano, 0.0);
+    datos.dblFuerzas.assign(tamano, 0.0);
+    datos.dblAmplitudes.assign(fntModoMuestraAmplitud(iModoGraficos) ? tamano : 1, 0.0);
+    datos.dblFrecuencias.assign(fntModoMuestraFrecuencia(iModoGraficos) ? tamano : 1, 0.0);
+    datos.lngMuestras = 0;
+}
+
+int32_t fntReunePagina(DatosPagina& datos, int16_t iNumeroVentana, int16_t iSegundoInicial,
+                       int16_t iSegundosPagina, int32_t lngMuestrasSegundo, int16_t iModoGraficos) {
+    subDimensionaPagina(datos, iModoGraficos, iSegundosPagina, lngMuestrasSegundo);
+    const double inicio = iSegundoInicial;
+    const double fin = inicio + iSegundosPagina;
+    const int32_t capacidad = fntMuestrasPagina(iSegundosPagina, lngMuestrasSegundo);
+    const bool amplitud = fntModoMuestraAmplitud(iModoGraficos);
+    const bool frecuencia = fntModoMuestraFrecuencia(iModoGraficos);
+
+    int32_t cuenta = 0;
+    MuestraBuffer muestra;
+    for (int32_t posicion = 0; cuenta < capacidad; ++posicion) {
+        fntLeeBufferMuestra(muestra, iNumeroVentana, posicion);
+        if (muestra.iFinBuffer != 0) {
+            break;
+        }
+        if (muestra.dblTiempo > inicio && muestra.dblTiempo < fin) {
+            const auto k = static_cast<std::size_t>(cuenta);
+            datos.dblTiempos[k] = muestra.dblTiempo;
+            datos.dblFuerzas[k] = muestra.dblFuerza;
+            if (amplitud) {
+                datos.dblAmplitudes[k] = muestra.dblAmplitud;
+            }
+            if (frecuencia) {
+                datos.dblFrecuencias[k] = muestra.dblFrecuencia;
+            }
+            ++cuenta;
+        }
+    }
+    datos.lngMuestras = cuenta;
+    return cuenta;
+}
+
+double fntEspaciadoTiempo(int16_t iSegundosPagina) {
+    if (iSegundosPagina <= 10) {
+        return 1.0;
+    }
+    if (iSegundosPagina <= 30) {
+        return 5.0;
+    }
+    return 10.0;
+}
+
+std::vector<AreaGrafico> fntAreasModo(int16_t iModoGraficos) {
+    switch (iModoGraficos) {
+    case 1:
+        return {{TipoGrafico::Fuerza, 0.0001, 0.0001, 0.89, 0.499},
+                {TipoGrafico::Amplitud, 0.0001, 0.499, 0.89, 0.9999}};
+    case 2:
+        return {{TipoGrafico::Fuerza, 0.0001, 0.0001, 0.89, 0.499},
+                {TipoGrafico::Frecuencia, 0.0001, 0.499, 0.89, 0.9999}};
+    case 3:
+        return {{TipoGrafico::Fuerza, 0.0001, 0.0001, 0.89, 0.2999},
+                {TipoGrafico::Amplitud, 0.0001, 0.3001, 0.89, 0.5999},
+                {TipoGrafico::Frecuencia, 0.0001, 0.6001, 0.89, 0.9999}};
+    default:
+        return {{TipoGrafico::Fuerza, 0.0001, 0.0001, 0.89, 0.9999}};
+    }
+}
+
+namespace {
+int16_t fntAvanza(int16_t iInicio, int iPaso) {
+    constexpr int kMaximo = std::numeric_limits<int16_t>::max();
+    return static_cast<int16_t>(std::min(static_cast<int>(iInicio) + iPaso, kMaximo));
+}
+} // namespace
+
+int16_t fntPaginaAtras(int16_t iInicio) {
+    return iInicio != 0 ? static_cast<int16_t>(iInicio - 1) : iInicio;
+}
+
+int16_t fntPaginaAtrasN(int16_t iInicio) {
+    return iInicio < 5 ? int16_t{0} : static_cast<int16_t>(iInicio - 5);
+}
+
+int16_t fntPaginaDelante(int16_t iInicio) {
+    return fntAvanza(iInicio, 1);
+}
+
+int16_t fntPaginaDelanteN(int16_t iInicio) {
+    return fntAvanza(iInicio, 5);
+}

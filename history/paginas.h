@@ -1,0 +1,63 @@
+// Pages of a history window: which samples of the recording a page shows, how the page's graphs
+// are laid out by graph mode, and how the page start moves when the user pages.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Every recording buffer holds up to this many samples, at this rate (300 s).
+inline constexpr int32_t kCapacidadGrabacion = 60000;
+inline constexpr int32_t kMuestrasSegundoGrabacion = 200;
+
+// The four page arrays (index k of each describes the same sample) and the samples gathered.
+struct DatosPagina {
+    std::vector<double> dblTiempos;
+    std::vector<double> dblFuerzas;
+    std::vector<double> dblFrecuencias;
+    std::vector<double> dblAmplitudes;
+    int32_t lngMuestras = 0;
+
+    // Empties the four arrays (window closing).
+    void subVacia();
+};
+
+// Which graphs a graph mode shows besides force.
+bool fntModoMuestraAmplitud(int16_t iModoGraficos);
+bool fntModoMuestraFrecuencia(int16_t iModoGraficos);
+
+// Most samples a page holds: seconds per page times samples per second.
+int32_t fntMuestrasPagina(int16_t iSegundosPagina, int32_t lngMuestrasSegundo);
+
+// Sizes the arrays for a page: the times and the arrays of the graphs the mode shows get room for
+// C + 1 values, the array of a graph not shown one value.
+void subDimensionaPagina(DatosPagina& datos, int16_t iModoGraficos, int16_t iSegundosPagina,
+                         int32_t lngMuestrasSegundo);
+
+// Gathers the page that starts at iSegundoInicial from the buffer iNumeroVentana: scans from the
+// first sample, keeps those with inicio < time < inicio + seconds (both bounds strict) in buffer
+// order, and stops at the end of the recording or when the page is full. Sizes the arrays first.
+// Returns the samples gathered (also left in datos.lngMuestras).
+int32_t fntReunePagina(DatosPagina& datos, int16_t iNumeroVentana, int16_t iSegundoInicial,
+                       int16_t iSegundosPagina, int32_t lngMuestrasSegundo, int16_t iModoGraficos);
+
+// Time tick spacing of a page's graphs, in seconds: 1 up to 10 s per page, 5 up to 30, else 10.
+double fntEspaciadoTiempo(int16_t iSegundosPagina);
+
+// Kind of graph on a page.
+enum class TipoGrafico { Fuerza, Amplitud, Frecuencia };
+
+// Place of one graph on the page, as page fractions from the top-left corner.
+struct AreaGrafico {
+    TipoGrafico tipo;
+    double x1, y1, x2, y2;
+};
+
+// Graphs of a graph mode in the order they are created (force first), with their areas.
+std::vector<AreaGrafico> fntAreasModo(int16_t iModoGraficos);
+
+// New page start after each paging command. The start never goes below 0; forward paging stops at
+// the largest start the 16-bit count can hold instead of wrapping round to a negative start.
+int16_t fntPaginaAtras(int16_t iInicio);
+int16_t fntPaginaAtrasN(int16_t iInicio);
+int16_t fntPaginaDelante(int16_t iInicio);
+int16_t fntPaginaDelanteN(int16_t iInicio);

@@ -1,0 +1,148 @@
+#include "shell/disponibilidad.h"
+
+#include <string_view>
+
+namespace {
+
+// One control of the layout table.
+struct Control {
+    enum Clase { kTitulo, kOpcion, kBoton } clase;
+    int titulo; // title of a menu title or item
+    int indice; // item index, or button number
+};
+
+// One row of the table: a control and its cell in each column, in the order
+//   no window, history, acquisition 0, 1, 2, 3, 4.
+// Cells: 'O' shown and enabled, 'o' shown but disabled, 'h' hidden, 's' shown (separators).
+struct Fila {
+    Control control;
+    std::string_view celdas;
+};
+
+constexpr Control titulo(int t) {
+    return {Control::kTitulo, t, 0};
+}
+constexpr Control opcion(int t, int i) {
+    return {Control::kOpcion, t, i};
+}
+constexpr Control boton(int n) {
+    return {Control::kBoton, 0, n};
+}
+
+// clang-format off
+constexpr Fila kTabla[] = {
+    {titulo(kTituloArchivo),                 "OOOOOOO"},
+    {opcion(kTituloArchivo, 0),              "OOOOOOO"},
+    {opcion(kTituloArchivo, 1),              "hOOoOOo"},
+    {opcion(kTituloArchivo, 2),              "hssssss"},
+    {opcion(kTituloArchivo, 3),              "hOOhOOh"},
+    {opcion(kTituloArchivo, 4),              "hOOhOOh"},
+    {opcion(kTituloArchivo, 5),              "hOOhOOh"},
+    {opcion(kTituloArchivo, 6),              "ssshssh"},
+    {opcion(kTituloArchivo, 7),              "OOOhOOh"},
+    {opcion(kTituloArchivo, 8),              "hhOhOOh"},
+    {opcion(kTituloArchivo, 9),              "ssshssh"},
+    {opcion(kTituloArchivo, 10),             "OOOOOOO"},
+    {titulo(kTituloAccionesAdquisicion),     "hhOOOOO"},
+    {opcion(kTituloAccionesAdquisicion, 0),  "hhOoOoo"},
+    {opcion(kTituloAccionesAdquisicion, 1),  "hhoOooO"},
+    {opcion(kTituloAccionesAdquisicion, 2),  "hhoOOoO"},
+    {opcion(kTituloAccionesAdquisicion, 3),  "hhOoOoo"},
+    {titulo(kTituloAccionesHistorico),       "hOhhhhh"},
+    {opcion(kTituloAccionesHistorico, 0),    "hOhhhhh"},
+    {opcion(kTituloAccionesHistorico, 1),    "hOhhhhh"},
+    {opcion(kTituloAccionesHistorico, 2),    "hOhhhhh"},
+    {opcion(kTituloAccionesHistorico, 3),    "hOhhhhh"},
+    {titulo(kTituloHerramientas),            "OOOoOoo"},
+    {opcion(kTituloHerramientas, 0),         "hOOOOOO"},
+    {opcion(kTituloHerramientas, 1),         "hssssss"},
+    {opcion(kTituloHerramientas, 2),         "OOOOoOO"},
+    {opcion(kTituloHerramientas, 3),         "hhsssss"},
+    {opcion(kTituloHerramientas, 4),         "hhOOOOO"},
+    {titulo(kTituloVentana),                 "OOOOOOO"},
+    {opcion(kTituloVentana, 0),              "OOOOOOO"},
+    {titulo(kTituloAyuda),                   "OOOOOOO"},
+    {opcion(kTituloAyuda, 0),                "OOOOOOO"},
+    {boton(1),                               "OOOOOOO"},
+    {boton(2),                               "sssssss"},
+    {boton(3),                               "OOOOOOO"},
+    {boton(4),                               "hOOoOOo"},
+    {boton(5),                               "sssssss"},
+    {boton(6),                               "hhOoOoo"},
+    {boton(7),                               "hhoOooO"},
+    {boton(8),                               "hhoOOoO"},
+    {boton(9),                               "hhOoOoo"},
+    {boton(10),                              "hhsssss"},
+    {boton(11),                              "OOOooOo"},
+    {boton(12),                              "sssssss"},
+    {boton(13),                              "OOOoOOo"},
+    {boton(14),                              "hshhhhh"},
+    {boton(15),                              "hOhhhhh"},
+    {boton(16),                              "hOhhhhh"},
+    {boton(17),                              "hOhhhhh"},
+    {boton(18),                              "hOhhhhh"},
+};
+// clang-format on
+
+// Buttons disabled for an acquisition window when the port is open and the window does not own it.
+constexpr int kBotonesReglaPuerto[] = {6, 7, 8, 9, 11};
+
+EstadoControl fntEstadoCelda(char celda) {
+    switch (celda) {
+    case 'O':
+    case 's':
+        return {true, true};
+    case 'o':
+        return {true, false};
+    default:
+        return {false, true};
+    }
+}
+
+int fntColumna(TipoVentana tipo, int16_t iEstadoAdquisicion) {
+    switch (tipo) {
+    case TipoVentana::Ninguna:
+        return 0;
+    case TipoVentana::Historico:
+        return 1;
+    case TipoVentana::Adquisicion:
+        break;
+    }
+    if (iEstadoAdquisicion < 0 || iEstadoAdquisicion > 4) {
+        iEstadoAdquisicion = 3;
+    }
+    return 2 + iEstadoAdquisicion;
+}
+
+} // namespace
+
+Distribucion fntDistribucion(TipoVentana tipo, int16_t iEstadoAdquisicion, bool bPropiedad,
+                             bool bPuertoAbierto) {
+    Distribucion d;
+    const int columna = fntColumna(tipo, iEstadoAdquisicion);
+    for (const Fila& fila : kTabla) {
+        const EstadoControl estado = fntEstadoCelda(fila.celdas[static_cast<std::size_t>(columna)]);
+        const Control& c = fila.control;
+        switch (c.clase) {
+        case Control::kTitulo:
+            d.titulos[static_cast<std::size_t>(c.titulo)] = estado;
+            break;
+        case Control::kOpcion:
+            d.opciones[static_cast<std::size_t>(c.titulo)][static_cast<std::size_t>(c.indice)] =
+                estado;
+            break;
+        case Control::kBoton:
+            d.botones[static_cast<std::size_t>(c.indice - 1)] = estado;
+            break;
+        }
+    }
+    if (tipo == TipoVentana::Adquisicion) {
+        if (bPuertoAbierto && !bPropiedad) {
+            for (int n : kBotonesReglaPuerto) {
+                d.botones[static_cast<std::size_t>(n - 1)].habilitado = false;
+            }
+        }
+        d.bDescartaMuestras = (iEstadoAdquisicion == 2);
+    }
+    return d;
+}

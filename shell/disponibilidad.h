@@ -1,0 +1,56 @@
+// Which menu titles, menu entries and toolbar buttons of the main window are shown and enabled,
+// for the window the user is looking at. Data plus one pure function; the main window applies the
+// result to its actions.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+// Kind of the window a layout is for.
+enum class TipoVentana { Ninguna, Historico, Adquisicion };
+
+// Menu titles, in menu bar order.
+enum Titulo : int {
+    kTituloArchivo,
+    kTituloAccionesAdquisicion,
+    kTituloAccionesHistorico,
+    kTituloHerramientas,
+    kTituloVentana,
+    kTituloAyuda,
+};
+inline constexpr int kNumeroTitulos = 6;
+// Items of each title's item array.
+inline constexpr std::array<int, kNumeroTitulos> kNumeroOpciones = {11, 4, 4, 5, 1, 1};
+inline constexpr int kMaximoOpciones = 11;
+// Toolbar buttons, numbered 1 to 18 (separators included).
+inline constexpr int kNumeroBotones = 18;
+
+struct EstadoControl {
+    bool visible = true;
+    bool habilitado = true;
+    bool operator==(const EstadoControl&) const = default;
+};
+
+struct Distribucion {
+    std::array<EstadoControl, kNumeroTitulos> titulos{};
+    std::array<std::array<EstadoControl, kMaximoOpciones>, kNumeroTitulos> opciones{};
+    std::array<EstadoControl, kNumeroBotones> botones{}; // [0] is button 1
+
+    // No value: leave bDescartaMuestras as it was.
+    std::optional<bool> bDescartaMuestras;
+
+    const EstadoControl& opcion(Titulo titulo, int indice) const {
+        return opciones[static_cast<std::size_t>(titulo)][static_cast<std::size_t>(indice)];
+    }
+    const EstadoControl& boton(int numero) const {
+        return botones[static_cast<std::size_t>(numero - 1)];
+    }
+};
+
+// Layout for a window kind, its acquisition state (0 idle, 1 running, 2 paused, 3 finished,
+// 4 recording; read for acquisition windows only), whether that window owns the sample stream, and
+// whether the serial port is open now. A state outside 0..4 gets the finished layout, where no
+// acquisition command can be used.
+Distribucion fntDistribucion(TipoVentana tipo, int16_t iEstadoAdquisicion, bool bPropiedad,
+                             bool bPuertoAbierto);

@@ -1,0 +1,809 @@
+#include "shell/frm_mdi_principal.h"
+
+#include "shell/dialogos.h"
+#include "shell/frm_about.h"
+#include "shell/frm_ventana_hija.h"
+#include "shell/imagenes.h"
+#include "shell/mod_global.h"
+#include "stimulator/frm_puerto_serie.h"
+#include "stimulator/mod_control_pic.h"
+#include "stimulator/muestra.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <set>
+
+namespace {
+
+struct DefinicionMenu {
+    const char* nombre;
+    const char* titulo;
+    const char* nombreOpciones;
+    std::vector<const char*> opciones; // "-" is a separator
+};
+
+const std::array<DefinicionMenu, kNumeroTitulos>& fntDefinicionMenus() {
+    static const std::array<DefinicionMenu, kNumeroTitulos> menus = {{
+        {"menuArchivo",
+         "&Archivo",
+         "menuArchivoOpciones",
+         {"&Nuevo Experimento", "&Cerrar Experimento", "-", "&Preparar Impresora",
+          "P&arámetros de Impresión", "&Imprimir", "-", "&Abrir Experimento", "&Graba Experimento",
+          "-", "&Salir"}},
+        {"menuAccionesAquisicion",
+         "A&cciones",
+         "menuAccionesAdquisicionOpciones",
+         {"&Inicia Experimento", "&Detiene Experimento", "&Finaliza Experimento",
+          "&Graba e Inicia el Experimento"}},
+        {"menuAccionesHistorico",
+         "A&cciones",
+         "menuAccionesHistoricoOpciones",
+         {"&Atrás 5 sg ", "A&trás 1 sg ", "&Delante 1sg ", "D&elante 5sg "}},
+        {"menuHerramientas",
+         "&Herramientas",
+         "menuHerramientasOpciones",
+         {"&Propiedades", "-", "P&uerto Serie: COM2", "-", "&Histórico Experimento"}},
+        {"menuVentana", "&Ventana", "menuVentanaOpciones", {"&Ventanas Activas"}},
+        {"menuAyuda", "A&yuda", "menuAyudaOpciones", {"&Acerca de ..."}},
+    }};
+    return menus;
+}
+
+struct DefinicionBoton {
+    const char* clave;   // empty for none
+    const char* consejo; // tooltip; null for a separator
+    int imagen;          // 1..14, 0 for a separator
+};
+
+constexpr std::array<DefinicionBoton, kNumeroBotones> kBotones = {{
+    {"salir", "Salir Aplicación", 1},
+    {"", nullptr, 0},
+    {"nueva", "Nuevo Experimento", 2},
+    {"cerrar", "Cierra Experimento", 3},
+    {"", nullptr, 0},
+    {"inicio", "Inicia el Experimento", 4},
+    {"pausa", "Detiene el Experimento", 5},
+    {"para", "Finaliza el Experimento", 6},
+    {"graba", "Graba e Inicia el Experimento", 7},
+    {"", nullptr, 0},
+    {"puerto", "Puerto Activo COM2", 9},
+    {"", nullptr, 0},
+    {"", "Abrir Experimento", 10},
+    {"", nullptr, 0},
+    {"", "Atrás x 5", 11},
+    {"", "Atrás", 12},
+    {"", "Delante", 13},
+    {"", "Delante x 5", 14},
+}};
+
+struct DefinicionPanel {
+    const char* clave;
+    const char* consejo;
+};
+constexpr std::array<DefinicionPanel, 3> kPaneles = {{
+    {"sgsimulacion", "Segundos Experimento"},
+    {"muestrassg", "Muestras Segundo"},
+    {"librebuffer", "% Libre del Buffer de Grabación"},
+}};
+
+// A number as a signed number is written: a blank in place of the sign when it is not negative.
+QString fntNumeroConSigno(int n) {
+    return n < 0 ? QString::number(n) : QStringLiteral(" ") + QString::number(n);
+}
+
+// Writes only what differs, so that the many calls made on every repaint of a child cause no
+// relayout of menus and toolbar.
+void subAplicaEstado(QAction* accion, const EstadoControl& estado) {
+    if (accion->isVisible() != estado.visible) {
+        accion->setVisible(estado.visible);
+    }
+    if (accion->isEnabled() != estado.habilitado) {
+        accion->setEnabled(estado.habilitado);
+    }
+}
+
+} // namespace
+
+frmMDIPrincipal::frmMDIPrincipal(FabricaVentanas fabrica, QWidget* parent)
+    : QMainWindow(parent), fabrica_(std::move(fabrica)), listImagenes_(fntListImagenes()) {
+    setObjectName(QStringLiteral("frmMDIPrincipal"));
+    setWindowTitle(QStringLiteral("Orvanto"));
+    area_ = new QMdiArea(this);
+    area_->setObjectName(QStringLiteral("areaMDI"));
+    area_->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(area_);
+
+    subCreaMenus();
+    subCreaBarraHerramientas();
+    subCreaBarraEstado();
+
+    connect(&mscPuertoSerie, &SerialControl::OnComm, this, &frmMDIPrincipal::mscPuertoSerie_OnComm);
+    connect(&mscPuertoSerie, &SerialControl::dispositivoPerdido, this,
+            &frmMDIPrincipal::subDispositivoPerdido, Qt::QueuedConnection);
+
+    subFijaVentanaPrincipal(this);
+}
+
+frmMDIPrincipal::~frmMDIPrincipal() {
+    disconnect(&mscPuertoSerie, nullptr, this, nullptr);
+    // The children go while the serial control and this window are still whole.
+    delete area_;
+    area_ = nullptr;
+    if (fntVentanaPrincipal() == this) {
+        subFijaVentanaPrincipal(nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction of menus, toolbar and status bar
+
+void frmMDIPrincipal::subCreaMenus() {
+    const auto& definicion = fntDefinicionMenus();
+    for (int t = 0; t < kNumeroTitulos; ++t) {
+        const DefinicionMenu& d = definicion[static_cast<std::size_t>(t)];
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(d.titulo));
+        menu->setObjectName(QString::fromUtf8(d.nombre));
+        menu->menuAction()->setObjectName(QString::fromUtf8(d.nombre));
+        menus_[static_cast<std::size_t>(t)] = menu;
+        auto& lista = opciones_[static_cast<std::size_t>(t)];
+        for (std::size_t i = 0; i < d.opciones.size(); ++i) {
+            const QString texto = QString::fromUtf8(d.opciones[i]);
+            QAction* accion =
+                texto == QStringLiteral("-") ? menu->addSeparator() : menu->addAction(texto);
+            accion->setObjectName(
+                QStringLiteral("%1_%2").arg(QString::fromUtf8(d.nombreOpciones)).arg(i));
+            lista.push_back(accion);
+            const int indice = static_cast<int>(i);
+            switch (t) {
+            case kTituloArchivo:
+                connect(accion, &QAction::triggered, this,
+                        [this, indice] { menuArchivoOpciones_Click(indice); });
+                break;
+            case kTituloAccionesAdquisicion:
+                connect(accion, &QAction::triggered, this,
+                        [this, indice] { menuAccionesAdquisicionOpciones_Click(indice); });
+                break;
+            case kTituloAccionesHistorico:
+                connect(accion, &QAction::triggered, this,
+                        [this, indice] { menuAccionesHistoricoOpciones_Click(indice); });
+                break;
+            case kTituloHerramientas:
+                connect(accion, &QAction::triggered, this,
+                        [this, indice] { menuHerramientasOpciones_Click(indice); });
+                break;
+            case kTituloAyuda:
+                connect(accion, &QAction::triggered, this,
+                        [this, indice] { menuAyudaOpciones_Click(indice); });
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    // "Ventanas Activas" opens the list of the open child windows; choosing one activates it.
+    menuListaVentanas_ = new QMenu(this);
+    menuListaVentanas_->setObjectName(QStringLiteral("menuListaVentanas"));
+    opciones_[kTituloVentana][0]->setMenu(menuListaVentanas_);
+    connect(menuListaVentanas_, &QMenu::aboutToShow, this, &frmMDIPrincipal::subListaVentanas);
+}
+
+void frmMDIPrincipal::subListaVentanas() {
+    menuListaVentanas_->clear();
+    const QList<QMdiSubWindow*> lista = area_->subWindowList();
+    QMdiSubWindow* activa = area_->currentSubWindow();
+    for (int i = 0; i < lista.size(); ++i) {
+        QPointer<QMdiSubWindow> sub = lista[i];
+        const QString prefijo =
+            i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QStringLiteral("%1 ").arg(i + 1);
+        QAction* accion = menuListaVentanas_->addAction(prefijo + sub->windowTitle());
+        accion->setCheckable(true);
+        accion->setChecked(sub == activa);
+        connect(accion, &QAction::triggered, this, [this, sub] {
+            if (sub) {
+                area_->setActiveSubWindow(sub);
+            }
+        });
+    }
+    if (lista.isEmpty()) {
+        menuListaVentanas_->addAction(QStringLiteral("(ninguna)"))->setEnabled(false);
+    }
+}
+
+void frmMDIPrincipal::subCreaBarraHerramientas() {
+    toolBarraHerramientas = addToolBar(QStringLiteral("toolBarraHerramientas"));
+    toolBarraHerramientas->setObjectName(QStringLiteral("toolBarraHerramientas"));
+    toolBarraHerramientas->setMovable(false);
+    toolBarraHerramientas->setFloatable(false);
+    toolBarraHerramientas->setIconSize(QSize(kLadoImagen, kLadoImagen));
+    toolBarraHerramientas->toggleViewAction()->setVisible(false);
+    for (int n = 1; n <= kNumeroBotones; ++n) {
+        const DefinicionBoton& d = kBotones[static_cast<std::size_t>(n - 1)];
+        QAction* accion = nullptr;
+        if (d.consejo == nullptr) {
+            accion = toolBarraHerramientas->addSeparator();
+        } else {
+            const QString consejo = QString::fromUtf8(d.consejo);
+            accion = toolBarraHerramientas->addAction(QIcon(listImagenes_[d.imagen - 1]), consejo);
+            accion->setToolTip(consejo);
+            connect(accion, &QAction::triggered, this,
+                    [this, n] { toolBarraHerramientas_ButtonClick(n); });
+        }
+        accion->setObjectName(QString::fromUtf8(d.clave));
+        botones_[static_cast<std::size_t>(n - 1)] = accion;
+    }
+    imagenPuerto_ = 9;
+}
+
+void frmMDIPrincipal::subCreaBarraEstado() {
+    QStatusBar* barra = statusBar();
+    barra->setObjectName(QStringLiteral("stBarraEstado"));
+    barra->setSizeGripEnabled(false);
+    for (std::size_t i = 0; i < kPaneles.size(); ++i) {
+        auto* panel = new QLabel(barra);
+        panel->setObjectName(QString::fromUtf8(kPaneles[i].clave));
+        panel->setToolTip(QString::fromUtf8(kPaneles[i].consejo));
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setMinimumWidth(120);
+        barra->addPermanentWidget(panel, i == 0 ? 1 : 0);
+        paneles_[i] = panel;
+    }
+}
+
+QAction* frmMDIPrincipal::fntTitulo(Titulo titulo) const {
+    return menus_[static_cast<std::size_t>(titulo)]->menuAction();
+}
+
+QAction* frmMDIPrincipal::fntOpcion(Titulo titulo, int indice) const {
+    return opciones_[static_cast<std::size_t>(titulo)][static_cast<std::size_t>(indice)];
+}
+
+QLabel* frmMDIPrincipal::fntPanel(int iPanel) const {
+    if (iPanel < 1 || iPanel > 3) {
+        return nullptr;
+    }
+    return paneles_[static_cast<std::size_t>(iPanel - 1)];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Load
+
+void frmMDIPrincipal::subCarga() {
+    bCancelaCierre = true;
+    lngContadorVentanas = 0;
+    subAjustaEstadoAdquisicion(nullptr, 0, false);
+    subIndicadoresPuerto(intPuertoSerie);
+
+    mscPuertoSerie.setCommPort(intPuertoSerie);
+    mscPuertoSerie.setSettings(strConfiguracionPuerto);
+    mscPuertoSerie.setInputLen(1);
+    mscPuertoSerie.setRThreshold(1);
+
+    dblMinimoFuerzaDefecto = 0;
+    dblMaximoFuerzaDefecto = 5;
+
+    try {
+        subAbrePuertoSerie(mscPuertoSerie);
+        subSecuenciaReposo(mscPuertoSerie);
+        mscPuertoSerie.setPortOpen(false);
+    } catch (...) {
+        // Never leave the port held when the load fails.
+        try {
+            if (mscPuertoSerie.PortOpen()) {
+                mscPuertoSerie.setPortOpen(false);
+            }
+        } catch (...) {
+        }
+        throw;
+    }
+    bDescartaMuestras = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the children use
+
+void frmMDIPrincipal::subAjustaEstadoAdquisicion(frmVentanaHija* frmVentana,
+                                                 int16_t iEstadoAdquisicion, bool bPropiedad) {
+    TipoVentana tipo = TipoVentana::Ninguna;
+    if (frmVentana != nullptr) {
+        tipo = frmVentana->esAdquisicion() ? TipoVentana::Adquisicion : TipoVentana::Historico;
+    }
+    const Distribucion d =
+        fntDistribucion(tipo, iEstadoAdquisicion, bPropiedad, mscPuertoSerie.PortOpen());
+    subAplicaDistribucion(d);
+    if (d.bDescartaMuestras) {
+        bDescartaMuestras = *d.bDescartaMuestras;
+    }
+}
+
+void frmMDIPrincipal::subAplicaDistribucion(const Distribucion& d) {
+    for (int t = 0; t < kNumeroTitulos; ++t) {
+        const auto titulo = static_cast<Titulo>(t);
+        subAplicaEstado(fntTitulo(titulo), d.titulos[static_cast<std::size_t>(t)]);
+        for (int i = 0; i < kNumeroOpciones[static_cast<std::size_t>(t)]; ++i) {
+            subAplicaEstado(fntOpcion(titulo, i), d.opcion(titulo, i));
+        }
+    }
+    for (int n = 1; n <= kNumeroBotones; ++n) {
+        subAplicaEstado(fntBoton(n), d.boton(n));
+    }
+}
+
+void frmMDIPrincipal::subEscribePanel(int iPanel, const QString& strTexto) {
+    if (QLabel* panel = fntPanel(iPanel)) {
+        if (panel->text() != strTexto) {
+            panel->setText(strTexto);
+        }
+    }
+}
+
+frmVentanaHija* frmMDIPrincipal::fntVentanaActiva() const {
+    if (area_ == nullptr) {
+        return nullptr;
+    }
+    QMdiSubWindow* sub = area_->currentSubWindow();
+    return sub != nullptr ? qobject_cast<frmVentanaHija*>(sub->widget()) : nullptr;
+}
+
+void frmMDIPrincipal::subMuestraVentanaHija(frmVentanaHija* frmVentana) {
+    if (frmVentana == nullptr) {
+        return;
+    }
+    for (QMdiSubWindow* sub : area_->subWindowList()) {
+        if (sub->widget() == frmVentana) {
+            area_->setActiveSubWindow(sub);
+            return;
+        }
+    }
+    QMdiSubWindow* sub = area_->addSubWindow(frmVentana);
+    sub->move(0, 0);
+    sub->show();
+    area_->setActiveSubWindow(sub);
+}
+
+void frmMDIPrincipal::subIndicadoresPuerto(int16_t intPuerto) {
+    const QString numero = fntNumeroConSigno(intPuerto);
+    QAction* boton = fntBoton(11);
+    // Image 8 shows port 1, image 9 port 2; the other images belong to other buttons.
+    if (intPuerto == 1 || intPuerto == 2) {
+        imagenPuerto_ = intPuerto + 7;
+        boton->setIcon(QIcon(listImagenes_[imagenPuerto_ - 1]));
+    }
+    boton->setToolTip(QStringLiteral("Puerto Activo COM") + numero);
+    fntOpcion(kTituloHerramientas, 2)->setText(QStringLiteral("P&uerto Serie: COM") + numero);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routing
+
+void frmMDIPrincipal::toolBarraHerramientas_ButtonClick(int n) {
+    switch (n) {
+    case 1:
+        subSalirAplicacion();
+        break;
+    case 3:
+        subNuevoExperimento();
+        break;
+    case 4:
+        subCerrarExperimento();
+        break;
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+        menuAccionesAdquisicionOpciones_Click(n - 6);
+        break;
+    case 11:
+        menuHerramientasOpciones_Click(2);
+        break;
+    case 13:
+        menuHerramientasOpciones_Click(4);
+        break;
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+        menuAccionesHistoricoOpciones_Click(n - 15);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMDIPrincipal::menuArchivoOpciones_Click(int Index) {
+    frmVentanaHija* activa = fntVentanaActiva();
+    switch (Index) {
+    case 0:
+        subNuevoExperimento();
+        break;
+    case 1:
+        subCerrarExperimento();
+        break;
+    case 3:
+        if (activa != nullptr) {
+            activa->evPreparaImpresora();
+        }
+        break;
+    case 4:
+        if (activa != nullptr) {
+            activa->evParametrosImpresion();
+        }
+        break;
+    case 5:
+        if (activa != nullptr) {
+            activa->evImprimeMuñeco();
+        }
+        break;
+    case 7:
+        subAbrirExperimento();
+        break;
+    case 8:
+        if (activa != nullptr) {
+            activa->evGrabaHistorico();
+        }
+        break;
+    case 10:
+        subSalirAplicacion();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMDIPrincipal::menuAccionesAdquisicionOpciones_Click(int Index) {
+    switch (Index) {
+    case 0:
+        subSecuenciaInicio();
+        break;
+    case 1:
+        subSecuenciaPausa();
+        break;
+    case 2:
+        subSecuenciaFinaliza();
+        break;
+    case 3:
+        subSecuenciaGraba();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMDIPrincipal::menuAccionesHistoricoOpciones_Click(int Index) {
+    frmVentanaHija* activa = fntVentanaActiva();
+    if (activa == nullptr || !activa->esHistorico()) {
+        return;
+    }
+    switch (Index) {
+    case 0:
+        activa->evAtrasN();
+        break;
+    case 1:
+        activa->evAtras();
+        break;
+    case 2:
+        activa->evDelante();
+        break;
+    case 3:
+        activa->evDelanteN();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMDIPrincipal::menuHerramientasOpciones_Click(int Index) {
+    switch (Index) {
+    case 0:
+        if (frmVentanaHija* activa = fntVentanaActiva()) {
+            activa->evPropiedadesVentana();
+        }
+        break;
+    case 2: {
+        frmPuertoSerie dialogo(this);
+        dialogo.exec();
+        break;
+    }
+    case 4:
+        subAbrirExperimento();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMDIPrincipal::menuAyudaOpciones_Click(int Index) {
+    if (Index == 0) {
+        frmAbout dialogo(this);
+        dialogo.exec();
+    }
+}
+
+frmVentanaHija* frmMDIPrincipal::fntAdquisicionActiva() const {
+    frmVentanaHija* activa = fntVentanaActiva();
+    return activa != nullptr && activa->esAdquisicion() ? activa : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines
+
+void frmMDIPrincipal::subNuevoExperimento() {
+    if (intVentanasAbiertas >= kMaximoVentanas) {
+        subMensajeError(
+            this, QStringLiteral("Error: Se ha superado el número máximo de ventanas abiertas"));
+        return;
+    }
+    if (!fabrica_.nuevaAdquisicion) {
+        return;
+    }
+    QPointer<frmVentanaHija> ventana = fabrica_.nuevaAdquisicion();
+    if (!ventana) {
+        return;
+    }
+    subMuestraVentanaHija(ventana);
+    ventana->iNumeroVentana = static_cast<int16_t>(lngContadorVentanas);
+    ventana->subReservaBuffer();
+    if (!ventana) {
+        return;
+    }
+    const int16_t resultado = ventana->intAjustaParametrosSimulacion();
+    if (!ventana) {
+        return;
+    }
+    if (resultado == 1) {
+        ventana->subCerrarVentana();
+        subOlvidaVentana(ventana);
+        return;
+    }
+    ++lngContadorVentanas;
+    ++intVentanasAbiertas;
+}
+
+void frmMDIPrincipal::subCerrarExperimento() {
+    QPointer<frmVentanaHija> activa = fntVentanaActiva();
+    if (!activa) {
+        return;
+    }
+    if (activa->esAdquisicion()) {
+        if (activa->blnEstaEnPausa() && mscPuertoSerie.PortOpen()) {
+            try {
+                mscPuertoSerie.setPortOpen(false);
+            } catch (const ErrorSerie&) {
+                // Closing cannot fail in a way the user could act on; the port is released.
+            }
+        }
+    }
+    if (activa) {
+        activa->subCerrarVentana();
+        subOlvidaVentana(activa);
+    }
+    subAjustaEstadoAdquisicion(nullptr, 0, false);
+}
+
+void frmMDIPrincipal::subAbrirExperimento() {
+    if (fabrica_.abrirExperimento) {
+        fabrica_.abrirExperimento(*this);
+    }
+}
+
+void frmMDIPrincipal::subSalirAplicacion() {
+    PeticionMensaje pregunta;
+    pregunta.padre = this;
+    pregunta.icono = QMessageBox::Question;
+    pregunta.titulo = QStringLiteral("Atención");
+    pregunta.texto = QStringLiteral("¿Deseas salir de la aplicación?");
+    pregunta.botones = QMessageBox::Yes | QMessageBox::No;
+    if (fntMensaje(pregunta) != QMessageBox::Yes) {
+        return;
+    }
+    bCancelaCierre = false;
+
+    // Each child closes through its own operation, the active one first. A child that is still
+    // there after being asked is not asked again, so a window that cannot go never hangs the exit.
+    std::set<frmVentanaHija*> preguntadas;
+    for (;;) {
+        frmVentanaHija* siguiente = fntVentanaActiva();
+        if (siguiente == nullptr || preguntadas.count(siguiente) != 0) {
+            siguiente = nullptr;
+            for (QMdiSubWindow* sub : area_->subWindowList()) {
+                auto* hija = qobject_cast<frmVentanaHija*>(sub->widget());
+                if (hija != nullptr && preguntadas.count(hija) == 0) {
+                    siguiente = hija;
+                    break;
+                }
+            }
+        }
+        if (siguiente == nullptr) {
+            break;
+        }
+        preguntadas.insert(siguiente);
+        QPointer<frmVentanaHija> guardada = siguiente;
+        siguiente->subCerrarVentana();
+        subOlvidaVentana(guardada);
+    }
+
+    close();
+    QCoreApplication::quit();
+}
+
+void frmMDIPrincipal::subOlvidaVentana(frmVentanaHija* ventana) {
+    if (ventana != nullptr && frmAdquisicionActiva == ventana) {
+        frmAdquisicionActiva = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Acquisition commands and the port
+
+bool frmMDIPrincipal::fntAbrePuertoParaInicio(frmVentanaHija& ventana) {
+    QPointer<frmVentanaHija> guardada = &ventana;
+    try {
+        subAbrePuertoSerie(mscPuertoSerie);
+        return true;
+    } catch (const ErrorSerie& error) {
+        subMensajeError(this, error.textoMensaje());
+    }
+    if (guardada) {
+        guardada->subDeshaceInicio();
+    }
+    return false;
+}
+
+void frmMDIPrincipal::subSecuenciaInicio() {
+    QPointer<frmVentanaHija> ventana = fntAdquisicionActiva();
+    if (!ventana) {
+        return;
+    }
+    ventana->evInciaAdquisicion();
+    if (!ventana) {
+        return;
+    }
+    if (!mscPuertoSerie.PortOpen() && !fntAbrePuertoParaInicio(*ventana)) {
+        return;
+    }
+    if (ventana) {
+        ventana->evInciaAdquisicion();
+    }
+}
+
+void frmMDIPrincipal::subSecuenciaPausa() {
+    if (frmVentanaHija* ventana = fntAdquisicionActiva()) {
+        ventana->evDetieneAdquisicion();
+    }
+}
+
+void frmMDIPrincipal::subSecuenciaFinaliza() {
+    frmVentanaHija* ventana = fntAdquisicionActiva();
+    if (ventana == nullptr) {
+        return;
+    }
+    ventana->evParaAdquisicion();
+    try {
+        if (mscPuertoSerie.PortOpen()) {
+            subSecuenciaReposo(mscPuertoSerie);
+        }
+        if (mscPuertoSerie.PortOpen()) {
+            mscPuertoSerie.setPortOpen(false);
+        }
+    } catch (const ErrorSerie& error) {
+        // A port closed under the sequence (a vanished device, already reported, or a close
+        // request that put the board at rest meanwhile) ends it quietly.
+        if (error.numero() != errores_serie::kPuertoCerrado) {
+            subMensajeError(this, error.textoMensaje());
+        }
+        try {
+            if (mscPuertoSerie.PortOpen()) {
+                mscPuertoSerie.setPortOpen(false);
+            }
+        } catch (const ErrorSerie&) {
+        }
+    }
+}
+
+void frmMDIPrincipal::subSecuenciaGraba() {
+    QPointer<frmVentanaHija> ventana = fntAdquisicionActiva();
+    if (!ventana) {
+        return;
+    }
+    if (ventana->intGrabaInciaAdquisicion() != 0 || !ventana) {
+        return;
+    }
+    if (!mscPuertoSerie.PortOpen() && !fntAbrePuertoParaInicio(*ventana)) {
+        return;
+    }
+    if (ventana) {
+        ventana->intGrabaInciaAdquisicion();
+    }
+}
+
+void frmMDIPrincipal::closeEvent(QCloseEvent* evento) {
+    evento->setAccepted(!bCancelaCierre);
+    subReposoAlCerrar();
+}
+
+void frmMDIPrincipal::subReposoAlCerrar() {
+    // A close request made while the board is being put at rest by an earlier one adds nothing.
+    if (enReposoAlCerrar_) {
+        return;
+    }
+    enReposoAlCerrar_ = true;
+    try {
+        // The control keeps the port and settings it was last given; it is not configured again.
+        if (!mscPuertoSerie.PortOpen()) {
+            mscPuertoSerie.setPortOpen(true);
+        }
+        subSecuenciaReposo(mscPuertoSerie);
+    } catch (const ErrorSerie& error) {
+        subMensajeError(this, error.textoMensaje());
+    }
+    try {
+        if (mscPuertoSerie.PortOpen()) {
+            mscPuertoSerie.setPortOpen(false);
+        }
+    } catch (const ErrorSerie&) {
+    }
+    enReposoAlCerrar_ = false;
+}
+
+void frmMDIPrincipal::subDispositivoPerdido(int32_t numero, const QString& descripcion) {
+    // The control has already closed the port. A window that was taking samples is paused, so it
+    // keeps what it recorded and can still be finished or saved.
+    QPointer<frmVentanaHija> receptora = frmAdquisicionActiva.data();
+    if (receptora && receptora->esAdquisicion() &&
+        (receptora->iEstadoAdquisicion == 1 || receptora->iEstadoAdquisicion == 4)) {
+        receptora->evDetieneAdquisicion();
+    }
+    subRefrescaDisponibilidad();
+    subMensajeError(this, ErrorSerie(numero, descripcion).textoMensaje());
+}
+
+void frmMDIPrincipal::subRefrescaDisponibilidad() {
+    frmVentanaHija* activa = fntVentanaActiva();
+    if (activa == nullptr) {
+        subAjustaEstadoAdquisicion(nullptr, 0, false);
+    } else if (activa->esAdquisicion()) {
+        subAjustaEstadoAdquisicion(activa, activa->iEstadoAdquisicion, activa->bPropiedad);
+    } else {
+        subAjustaEstadoAdquisicion(activa, 0, false);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reception
+
+void frmMDIPrincipal::mscPuertoSerie_OnComm() {
+    try {
+        const QByteArray datos = mscPuertoSerie.Input();
+        for (const char caracter : datos) {
+            if (bDescartaMuestras) {
+                continue;
+            }
+            // Guarded: a window that has gone reads as null and the byte is dropped.
+            QPointer<frmVentanaHija> receptora = frmAdquisicionActiva.data();
+            if (receptora && receptora->esAdquisicion()) {
+                Muestra m =
+                    fntConvierteMuestra(static_cast<uint8_t>(caracter), receptora->intValorAmplitud,
+                                        receptora->intValorFrecuencia);
+                receptora->evPintaValores(m.dblFuerza, m.dblFrecuencia, m.dblAmplitud);
+            }
+        }
+        QCoreApplication::processEvents();
+    } catch (...) {
+        // The byte is lost and nothing is reported.
+        try {
+            QCoreApplication::processEvents();
+        } catch (...) {
+        }
+    }
+}

@@ -1,0 +1,117 @@
+// The main window: a multiple-document frame holding the acquisition and history windows, with the
+// menus, the toolbar, the status bar and the one serial control through which the board is reached
+// once the program has started. It routes every command to one of its own routines, a dialog, or an
+// operation on the active child window, and receives the board's samples.
+#pragma once
+
+#include "shell/disponibilidad.h"
+#include "shell/fabrica_ventanas.h"
+#include "shell/ventana_principal.h"
+#include "stimulator/serial_control.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPixmap>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+class frmMDIPrincipal : public QMainWindow, public IVentanaPrincipal {
+    Q_OBJECT
+public:
+    explicit frmMDIPrincipal(FabricaVentanas fabrica, QWidget* parent = nullptr);
+    ~frmMDIPrincipal() override;
+
+    // The load sequence: close lock, counters, no-window layout, port indicators, the serial
+    // control configured, default force range, the board put at rest (port opened and closed
+    // again). Throws ErrorSerie when the port cannot be opened; the port is left closed.
+    void subCarga();
+
+    // --- IVentanaPrincipal ---
+    void subAjustaEstadoAdquisicion(frmVentanaHija* frmVentana, int16_t iEstadoAdquisicion,
+                                    bool bPropiedad) override;
+    SerialControl& fntPuertoUtilizado() override { return mscPuertoSerie; }
+    void subEscribePanel(int iPanel, const QString& strTexto) override;
+    frmVentanaHija* fntVentanaActiva() const override;
+    void subMuestraVentanaHija(frmVentanaHija* frmVentana) override;
+    void subIndicadoresPuerto(int16_t intPuerto) override;
+    QWidget* fntWidget() override { return this; }
+
+    // --- Routines of the main window ---
+    void subNuevoExperimento();
+    void subCerrarExperimento();
+    void subAbrirExperimento();
+    void subSalirAplicacion();
+
+    // Handlers of the menu item arrays, by index (the toolbar buttons call the same ones).
+    void menuArchivoOpciones_Click(int Index);
+    void menuAccionesAdquisicionOpciones_Click(int Index);
+    void menuAccionesHistoricoOpciones_Click(int Index);
+    void menuHerramientasOpciones_Click(int Index);
+    void menuAyudaOpciones_Click(int Index);
+    // Toolbar button n (1..18).
+    void toolBarraHerramientas_ButtonClick(int n);
+
+    // Receive handler of the serial control: one byte, one sample.
+    void mscPuertoSerie_OnComm();
+
+    // --- Access to the controls (the tests drive and inspect them) ---
+    QAction* fntTitulo(Titulo titulo) const;
+    QAction* fntOpcion(Titulo titulo, int indice) const;
+    QMenu* fntMenu(Titulo titulo) const { return menus_[static_cast<std::size_t>(titulo)]; }
+    QAction* fntBoton(int n) const { return botones_[static_cast<std::size_t>(n - 1)]; }
+    QToolBar* fntBarraHerramientas() const { return toolBarraHerramientas; }
+    QLabel* fntPanel(int iPanel) const;
+    QMdiArea* fntAreaMDI() const { return area_; }
+    // Image index (1..14) the port button shows now.
+    int fntImagenPuerto() const { return imagenPuerto_; }
+    const QList<QPixmap>& listImagenes() const { return listImagenes_; }
+
+    bool bCancelaCierre = false;
+    bool bDescartaMuestras = false;
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    void subCreaMenus();
+    void subCreaBarraHerramientas();
+    void subCreaBarraEstado();
+    void subListaVentanas();
+    void subAplicaDistribucion(const Distribucion& d);
+    void subSecuenciaInicio();
+    void subSecuenciaPausa();
+    void subSecuenciaFinaliza();
+    void subSecuenciaGraba();
+    // Opens the port for a start or record command; false (after the message) when it cannot.
+    bool fntAbrePuertoParaInicio(frmVentanaHija& ventana);
+    // The board at rest when the main window is asked to close.
+    void subReposoAlCerrar();
+    void subDispositivoPerdido(int32_t numero, const QString& descripcion);
+    // Availability for the active child as it stands now.
+    void subRefrescaDisponibilidad();
+    // Active child if it is an acquisition window, else null.
+    frmVentanaHija* fntAdquisicionActiva() const;
+    // After a child has been asked to close: stop delivering samples to it.
+    void subOlvidaVentana(frmVentanaHija* ventana);
+
+    FabricaVentanas fabrica_;
+    SerialControl mscPuertoSerie;
+    QMdiArea* area_ = nullptr;
+    std::array<QMenu*, kNumeroTitulos> menus_{};
+    std::array<std::vector<QAction*>, kNumeroTitulos> opciones_{};
+    QMenu* menuListaVentanas_ = nullptr;
+    QToolBar* toolBarraHerramientas = nullptr;
+    std::array<QAction*, kNumeroBotones> botones_{};
+    std::array<QLabel*, 3> paneles_{};
+    QList<QPixmap> listImagenes_;
+    int imagenPuerto_ = 0;
+    bool enReposoAlCerrar_ = false;
+};

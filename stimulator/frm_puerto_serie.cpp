@@ -1,0 +1,100 @@
+#include "stimulator/frm_puerto_serie.h"
+
+#include "shell/dialogos.h"
+#include "shell/mod_global.h"
+#include "shell/ventana_principal.h"
+#include "stimulator/mod_control_pic.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmPuertoSerie::frmPuertoSerie(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    setObjectName(QStringLiteral("frmPuertoSerie"));
+    setWindowTitle(QStringLiteral("Cambio Puerto Serie"));
+    setModal(true);
+
+    fraPuertoSerie = new QGroupBox(QStringLiteral("Puerto Serie"), this);
+    fraPuertoSerie->setObjectName(QStringLiteral("fraPuertoSerie"));
+    comSerie = new QComboBox(fraPuertoSerie);
+    comSerie->setObjectName(QStringLiteral("comSerie"));
+    comSerie->setEditable(false);
+    auto* marco = new QVBoxLayout(fraPuertoSerie);
+    marco->addWidget(comSerie);
+
+    btnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    btnAceptar->setObjectName(QStringLiteral("btnAceptar"));
+    btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(btnAceptar);
+    botones->addWidget(btnCancelar);
+
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(fraPuertoSerie);
+    todo->addLayout(botones);
+    todo->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(btnAceptar, &QPushButton::clicked, this, &frmPuertoSerie::btnAceptar_Click);
+    connect(btnCancelar, &QPushButton::clicked, this, &frmPuertoSerie::btnCancelar_Click);
+
+    // Load.
+    bSalida = true;
+    comSerie->addItem(QStringLiteral("COM1"));
+    comSerie->addItem(QStringLiteral("COM2"));
+    comSerie->setCurrentIndex(intPuertoSerie - 1);
+}
+
+void frmPuertoSerie::btnCancelar_Click() {
+    bSalida = false;
+    done(QDialog::Rejected);
+}
+
+void frmPuertoSerie::btnAceptar_Click() {
+    const auto n = static_cast<int16_t>(comSerie->currentIndex() + 1);
+    try {
+        mscPuertoSerie.setCommPort(n);
+        mscPuertoSerie.setSettings(strConfiguracionPuerto);
+        mscPuertoSerie.setPortOpen(true);
+        subFrecuenciaReposo(mscPuertoSerie);
+        subAmplitudCero(mscPuertoSerie);
+        subAmplitudCero(mscPuertoSerie);
+        mscPuertoSerie.setPortOpen(false);
+    } catch (const ErrorSerie& error) {
+        // The dialog's port is released at once, so that the user can try again.
+        try {
+            if (mscPuertoSerie.PortOpen()) {
+                mscPuertoSerie.setPortOpen(false);
+            }
+        } catch (const ErrorSerie&) {
+        }
+        subMensajeError(this, error.textoMensaje());
+        return;
+    }
+    bSalida = false;
+    intPuertoSerie = n;
+    if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
+        principal->subIndicadoresPuerto(intPuertoSerie);
+    }
+    done(QDialog::Accepted);
+}
+
+void frmPuertoSerie::closeEvent(QCloseEvent* evento) {
+    if (bSalida) {
+        evento->ignore();
+    } else {
+        QDialog::closeEvent(evento);
+    }
+}
+
+void frmPuertoSerie::reject() {
+    // Esc and the close box go through here: only the two buttons close the dialog.
+    if (!bSalida) {
+        QDialog::reject();
+    }
+}

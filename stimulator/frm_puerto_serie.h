@@ -1,0 +1,38 @@
+// The port dialog: moves the stimulator board from one serial port to the other. Accepting puts the
+// board on the chosen port at rest, stores the choice in intPuertoSerie and rewrites the main
+// window's port indicators; the main window's own serial control takes the new port from its next
+// start on.
+#pragma once
+
+#include "stimulator/serial_control.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+
+class frmPuertoSerie : public QDialog {
+    Q_OBJECT
+public:
+    // Runs the load: the close lock set and the current port preselected.
+    explicit frmPuertoSerie(QWidget* parent = nullptr);
+
+    void btnAceptar_Click();
+    void btnCancelar_Click();
+
+    // While true, every request to close the dialog is refused.
+    bool bSalida = false;
+
+    QGroupBox* fraPuertoSerie = nullptr;
+    QComboBox* comSerie = nullptr;
+    QPushButton* btnAceptar = nullptr;
+    QPushButton* btnCancelar = nullptr;
+    SerialControl mscPuertoSerie;
+
+    // Esc and the close box: refused while bSalida is true.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+};

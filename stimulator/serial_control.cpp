@@ -1,0 +1,376 @@
+#include "stimulator/serial_control.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSerialPort>
+#include <QStringList>
+#include <QTimer>
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <limits>
+
+using namespace errores_serie;
+
+namespace {
+
+const QString kTextoValorNoValido = QStringLiteral("Valor de propiedad no válido");
+const QString kTextoPuertoNoValido = QStringLiteral("Puerto no válido");
+const QString kTextoYaAbierto = QStringLiteral("El puerto ya está abierto");
+const QString kTextoNoExiste = QStringLiteral("El dispositivo no existe");
+const QString kTextoOcupado = QStringLiteral("El puerto está en uso por otro programa");
+const QString kTextoCerrado = QStringLiteral("Operación válida sólo con el puerto abierto");
+const QString kTextoPerdido = QStringLiteral("El dispositivo se ha desconectado");
+const QString kTextoEscritura = QStringLiteral("Error al escribir en el puerto");
+const QString kTextoApertura = QStringLiteral("No se puede abrir el puerto");
+
+QString textoError(int32_t numero, const QString& descripcion) {
+    return QStringLiteral("Error:") + QString::number(numero) + QLatin1Char(' ') + descripcion;
+}
+
+// Lock file of a device name, in the folder and with the name that QSerialPort (and other programs
+// that follow the same convention) use: "LCK.." and the path without "/dev/", '/' turned into '_'.
+// QSerialPort locks the name it opens; we open the real device, so a program that reaches the same
+// line through a symbolic link would lock another name: we also hold (and first check) the lock of
+// the name we were given.
+QString fntRutaBloqueo(const QString& dispositivo) {
+    static const QString carpeta = [] {
+        const QStringList candidatas = {QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"),
+                                        QStringLiteral("/var/spool/locks"),
+                                        QStringLiteral("/var/spool/uucp"), QDir::tempPath()};
+        for (const QString& c : candidatas) {
+            const QFileInfo info(c);
+            if (info.isDir() && info.isWritable()) {
+                return c;
+            }
+        }
+        return QDir::tempPath();
+    }();
+    QString nombre = QFileInfo(dispositivo).absoluteFilePath();
+    if (nombre.startsWith(QStringLiteral("/dev/"))) {
+        nombre.remove(0, 5);
+    }
+    nombre.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return carpeta + QStringLiteral("/LCK..") + nombre;
+}
+
+QSerialPort::Parity paridadQt(char paridad) {
+    switch (paridad) {
+    case 'E':
+        return QSerialPort::EvenParity;
+    case 'O':
+        return QSerialPort::OddParity;
+    case 'M':
+        return QSerialPort::MarkParity;
+    case 'S':
+        return QSerialPort::SpaceParity;
+    default:
+        return QSerialPort::NoParity;
+    }
+}
+
+} // namespace
+
+ErrorSerie::ErrorSerie(int32_t numero, const QString& descripcion)
+    : std::runtime_error(textoError(numero, descripcion).toStdString()), numero_(numero),
+      descripcion_(descripcion) {}
+
+QString ErrorSerie::textoMensaje() const {
+    return textoError(numero_, descripcion_);
+}
+
+ConfiguracionLinea fntAnalizaConfiguracion(const QString& strSettings) {
+    const QStringList campos = strSettings.split(QLatin1Char(','));
+    if (campos.size() != 4) {
+        throw ErrorSerie(kValorNoValido, kTextoValorNoValido);
+    }
+    ConfiguracionLinea linea;
+    bool ok = false;
+    const QString baudios = campos[0].trimmed();
+    const qlonglong valorBaudios = baudios.toLongLong(&ok);
+    if (!ok || baudios.startsWith(QLatin1Char('+')) || valorBaudios <= 0 ||
+        valorBaudios > std::numeric_limits<int32_t>::max()) {
+        throw ErrorSerie(kValorNoValido, kTextoValorNoValido);
+    }
+    linea.baudios = static_cast<int32_t>(valorBaudios);
+
+    const QString paridad = campos[1].trimmed().toUpper();
+    if (paridad.size() != 1 || !QStringLiteral("NEOMS").contains(paridad[0])) {
+        throw ErrorSerie(kValorNoValido, kTextoValorNoValido);
+    }
+    linea.paridad = paridad[0].toLatin1();
+
+    const QString datos = campos[2].trimmed();
+    if (datos.size() != 1 || datos[0] < QLatin1Char('5') || datos[0] > QLatin1Char('8')) {
+        throw ErrorSerie(kValorNoValido, kTextoValorNoValido);
+    }
+    linea.bitsDatos = datos[0].digitValue();
+
+    const QString parada = campos[3].trimmed();
+    if (parada != QStringLiteral("1") && parada != QStringLiteral("2")) {
+        throw ErrorSerie(kValorNoValido, kTextoValorNoValido);
+    }
+    linea.bitsParada = parada.toInt();
+    return linea;
+}
+
+QString fntDispositivoPuerto(int16_t intPuerto) {
+    const QByteArray variable = QByteArrayLiteral("ORVANTO_COM") + QByteArray::number(intPuerto);
+    const QString valor = qEnvironmentVariable(variable.constData());
+    if (!valor.isEmpty()) {
+        return valor;
+    }
+    return QStringLiteral("/dev/ttyS") + QString::number(intPuerto - 1);
+}
+
+SerialControl::SerialControl(QObject* parent) : QObject(parent), port_(new QSerialPort(this)) {
+    linea_ = fntAnalizaConfiguracion(settings_);
+    connect(port_, &QSerialPort::readyRead, this, &SerialControl::leeDatos);
+    connect(port_, &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError codigo) { trataError(static_cast<int>(codigo)); });
+}
+
+SerialControl::~SerialControl() {
+    // Closing is all that is left to do; nothing is reported from here.
+    if (port_->isOpen()) {
+        port_->close();
+    }
+    bloqueo_.reset();
+}
+
+void SerialControl::setCommPort(int16_t puerto) {
+    if (puerto != 1 && puerto != 2) {
+        throw ErrorSerie(kPuertoNoValido, kTextoPuertoNoValido);
+    }
+    if (PortOpen()) {
+        throw ErrorSerie(kPuertoYaAbierto, kTextoYaAbierto);
+    }
+    commPort_ = puerto;
+}
+
+void SerialControl::setSettings(const QString& settings) {
+    const ConfiguracionLinea linea = fntAnalizaConfiguracion(settings);
+    settings_ = settings;
+    linea_ = linea;
+    if (PortOpen()) {
+        aplicaLinea();
+    }
+}
+
+void SerialControl::setInputLen(int16_t n) {
+    if (n < 0) {
+        throw ErrorSerie(kValorNoValido, kTextoValorNoValido);
+    }
+    inputLen_ = n;
+}
+
+void SerialControl::setRThreshold(int16_t n) {
+    if (n < 0) {
+        throw ErrorSerie(kValorNoValido, kTextoValorNoValido);
+    }
+    rThreshold_ = n;
+    bytesSinNotificar_ = 0;
+}
+
+bool SerialControl::PortOpen() const {
+    return port_->isOpen() && !perdido_;
+}
+
+void SerialControl::setPortOpen(bool abrir) {
+    if (abrir) {
+        abre();
+    } else {
+        cierra();
+    }
+}
+
+void SerialControl::abre() {
+    if (perdido_) {
+        // A lost device whose deferred close has not run yet: finish it (and report it) now.
+        cierraPorPerdida();
+    }
+    if (port_->isOpen()) {
+        throw ErrorSerie(kPuertoYaAbierto, kTextoYaAbierto);
+    }
+    const QFileInfo nombre(fntDispositivoPuerto(commPort_));
+    const QString real = nombre.canonicalFilePath(); // empty when it does not exist
+    if (real.isEmpty()) {
+        throw ErrorSerie(kDispositivoNoDisponible, kTextoNoExiste);
+    }
+    std::unique_ptr<QLockFile> bloqueo;
+    if (nombre.absoluteFilePath() != real) {
+        bloqueo = std::make_unique<QLockFile>(fntRutaBloqueo(nombre.absoluteFilePath()));
+        bloqueo->setStaleLockTime(0); // only a dead holder's lock is stale
+        if (!bloqueo->tryLock(0)) {
+            throw ErrorSerie(kPuertoOcupado, kTextoOcupado);
+        }
+    }
+
+    port_->setPortName(real);
+    if (!port_->open(QIODevice::ReadWrite)) {
+        const QSerialPort::SerialPortError codigo = port_->error();
+        port_->clearError();
+        switch (codigo) {
+        case QSerialPort::DeviceNotFoundError:
+            throw ErrorSerie(kDispositivoNoDisponible, kTextoNoExiste);
+        case QSerialPort::PermissionError:
+            throw ErrorSerie(kPuertoOcupado, kTextoOcupado);
+        default:
+            throw ErrorSerie(kDispositivoNoDisponible, kTextoApertura);
+        }
+    }
+    bloqueo_ = std::move(bloqueo);
+    perdido_ = false;
+    dispositivo_ = real;
+    aplicaLinea();
+    // Whatever the line brought before the open is not ours.
+    port_->clear(QSerialPort::Input);
+    ::tcflush(static_cast<int>(port_->handle()), TCIFLUSH);
+    recibidos_.clear();
+    notificacionesPendientes_ = 0;
+    bytesSinNotificar_ = 0;
+}
+
+void SerialControl::aplicaLinea() {
+    port_->setBaudRate(linea_.baudios);
+    port_->setParity(paridadQt(linea_.paridad));
+    port_->setDataBits(static_cast<QSerialPort::DataBits>(linea_.bitsDatos));
+    port_->setStopBits(linea_.bitsParada == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    port_->setFlowControl(QSerialPort::NoFlowControl);
+    port_->clearError();
+}
+
+void SerialControl::cierra() {
+    if (port_->isOpen()) {
+        port_->close();
+        port_->clearError();
+    }
+    bloqueo_.reset();
+    dispositivo_.clear();
+    recibidos_.clear();
+    notificacionesPendientes_ = 0;
+    bytesSinNotificar_ = 0;
+}
+
+QByteArray SerialControl::Input() {
+    if (!PortOpen()) {
+        throw ErrorSerie(kPuertoCerrado, kTextoCerrado);
+    }
+    const qsizetype n =
+        inputLen_ == 0 ? recibidos_.size() : std::min<qsizetype>(inputLen_, recibidos_.size());
+    QByteArray datos = recibidos_.left(n);
+    recibidos_.remove(0, n);
+    return datos;
+}
+
+void SerialControl::Output(const QByteArray& datos) {
+    if (!PortOpen()) {
+        throw ErrorSerie(kPuertoCerrado, kTextoCerrado);
+    }
+    if (datos.isEmpty()) {
+        return;
+    }
+    const qint64 escritos = port_->write(datos);
+    if (escritos != datos.size()) {
+        throw ErrorSerie(kErrorEscritura, kTextoEscritura);
+    }
+    // Put the bytes on the line now, not when the event loop next runs.
+    port_->flush();
+    if (port_->bytesToWrite() > 0 && !port_->waitForBytesWritten(1000)) {
+        throw ErrorSerie(kErrorEscritura, kTextoEscritura);
+    }
+    if (perdido_) {
+        throw ErrorSerie(kDispositivoPerdido, kTextoPerdido);
+    }
+}
+
+int32_t SerialControl::InBufferCount() const {
+    return static_cast<int32_t>(recibidos_.size());
+}
+
+QString SerialControl::dispositivoAbierto() const {
+    return PortOpen() ? dispositivo_ : QString();
+}
+
+void SerialControl::leeDatos() {
+    recoge();
+    // Notify from the event loop, not from inside QSerialPort's readyRead: it does not emit
+    // readyRead again while one is being handled, so a handler that waits there would leave later
+    // bytes unnoticed.
+    if (notificacionesPendientes_ > 0 && !despachando_ && !despachoProgramado_) {
+        despachoProgramado_ = true;
+        QMetaObject::invokeMethod(this, &SerialControl::despachaNotificaciones,
+                                  Qt::QueuedConnection);
+    }
+}
+
+void SerialControl::recoge() {
+    if (!PortOpen() || port_->bytesAvailable() <= 0) {
+        return;
+    }
+    const QByteArray nuevos = port_->readAll();
+    recibidos_.append(nuevos);
+    if (rThreshold_ > 0) {
+        bytesSinNotificar_ += nuevos.size();
+        notificacionesPendientes_ += bytesSinNotificar_ / rThreshold_;
+        bytesSinNotificar_ %= rThreshold_;
+    }
+}
+
+void SerialControl::despachaNotificaciones() {
+    despachoProgramado_ = false;
+    // A handler that runs the event loop brings us back here: the bytes that arrive meanwhile are
+    // queued, and this loop (further down the stack) notifies them once the handler returns.
+    if (despachando_) {
+        return;
+    }
+    despachando_ = true;
+    struct Fin {
+        bool& bandera;
+        ~Fin() { bandera = false; }
+    } fin{despachando_};
+    for (;;) {
+        if (notificacionesPendientes_ == 0) {
+            recoge();
+        }
+        if (notificacionesPendientes_ == 0 || !PortOpen()) {
+            break;
+        }
+        --notificacionesPendientes_;
+        emit OnComm();
+    }
+}
+
+void SerialControl::trataError(int codigo) {
+    const auto error = static_cast<QSerialPort::SerialPortError>(codigo);
+    switch (error) {
+    case QSerialPort::ResourceError:
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::ReadError:
+        break;
+    default:
+        return;
+    }
+    if (!port_->isOpen() || perdido_) {
+        return;
+    }
+    // The device is gone. Closing from inside QSerialPort's own error signal re-enters it, so the
+    // close runs once, from the event loop; until then the port already reads as closed.
+    perdido_ = true;
+    if (!cierrePendiente_) {
+        cierrePendiente_ = true;
+        QTimer::singleShot(0, this, &SerialControl::cierraPorPerdida);
+    }
+}
+
+void SerialControl::cierraPorPerdida() {
+    cierrePendiente_ = false;
+    if (!perdido_) {
+        return; // already reported, and opened again since
+    }
+    cierra();
+    perdido_ = false;
+    emit dispositivoPerdido(kDispositivoPerdido, kTextoPerdido);
+}

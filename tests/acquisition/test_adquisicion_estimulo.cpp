@@ -1,0 +1,149 @@
+// The stimulation scroll bars against a real pseudo-terminal: the bytes the board receives, the
+// readouts, and what happens when the port closes or the device vanishes during a send.
+#include "prueba_adquisicion.h"
+
+namespace {
+
+constexpr int kDivisorReposo = 977; // table entry 1
+
+TEST_F(PruebaAdquisicion, PrimerInicioConElPuertoAbierto) {
+    frmAdquisicion* v = creaVentana();
+    abrePuerto();
+    v->evInciaAdquisicion();
+    // Frequency 1 -> 0: rest frequency and zero amplitude; amplitude is already 0: nothing.
+    const QByteArray esperado = tramaFrecuencia(kDivisorReposo) + tramaAmplitud(0);
+    EXPECT_EQ(pty.lee(esperado.size(), 3000), esperado);
+    procesaEventos(30);
+    EXPECT_TRUE(pty.leeDisponible().isEmpty());
+    EXPECT_EQ(lectura(v, "lblFrecuencia"), "0 Hz");
+    EXPECT_EQ(lectura(v, "lblAmplitud"), "0.0 V");
+    EXPECT_EQ(v->intValorFrecuencia, 0);
+    EXPECT_TRUE(barrasHabilitadas(v));
+}
+
+// Each change of a bar and the frames it sends, one after another on the same window.
+TEST_F(PruebaAdquisicion, CambiosDeLasBarras) {
+    frmAdquisicion* v = creaVentana();
+    inicia(v);
+    pty.lee(19, 3000);
+    struct Paso {
+        const char* barra;
+        int valor;
+        QByteArray esperado;
+        const char* lecturaAmplitud;
+        const char* lecturaFrecuencia;
+    };
+    const Paso pasos[] = {
+        // Amplitude while the frequency index is 0: amplitude, then zero amplitude.
+        {"vscAmplitud", 255, tramaAmplitud(255) + tramaAmplitud(0), "24.0 V", "0 Hz"},
+        // Index 0 -> 1: divisor 977, then the stored amplitude again.
+        {"vscFrecuencia", 1, tramaFrecuencia(977) + tramaAmplitud(255), "24.0 V", "1 Hz"},
+        {"vscFrecuencia", 58, tramaFrecuencia(5) + tramaAmplitud(255), "24.0 V", "195 Hz"},
+        {"vscAmplitud", 100, tramaAmplitud(100), "9.4 V", "195 Hz"},
+        // Reserved values: the amplitude command is dropped whole.
+        {"vscAmplitud", 119, QByteArray(), "11.2 V", "195 Hz"},
+        {"vscFrecuencia", 0, tramaFrecuencia(kDivisorReposo) + tramaAmplitud(0), "11.2 V", "0 Hz"},
+        {"vscAmplitud", 153, tramaAmplitud(0), "14.4 V", "0 Hz"},
+        {"vscFrecuencia", 37, tramaFrecuencia(26) + QByteArray(), "14.4 V", "38 Hz"},
+    };
+    for (const Paso& paso : pasos) {
+        SCOPED_TRACE(::testing::Message() << paso.barra << " = " << paso.valor);
+        barra(v, paso.barra)->setValue(paso.valor);
+        // The bar handler runs to its end before setValue returns.
+        procesaEventos(20);
+        EXPECT_EQ(pty.leeDisponible(), paso.esperado);
+        EXPECT_EQ(lectura(v, "lblAmplitud"), paso.lecturaAmplitud);
+        EXPECT_EQ(lectura(v, "lblFrecuencia"), paso.lecturaFrecuencia);
+        EXPECT_TRUE(barrasHabilitadas(v));
+    }
+    EXPECT_EQ(v->intValorAmplitud, 153);
+    EXPECT_EQ(v->intValorFrecuencia, 37);
+}
+
+TEST_F(PruebaAdquisicion, LecturaDeAmplitudConComaEnEspanol) {
+    LocaleFijo es(QLocale(QLocale::Spanish, QLocale::Spain));
+    frmAdquisicion* v = creaVentana();
+    inicia(v);
+    barra(v, "vscAmplitud")->setValue(255);
+    EXPECT_EQ(lectura(v, "lblAmplitud"), "24,0 V");
+}
+
+TEST_F(PruebaAdquisicion, ReanudarDesdePausaPoneLaEstimulacionEnReposo) {
+    frmAdquisicion* v = creaVentana();
+    inicia(v);
+    barra(v, "vscAmplitud")->setValue(100);
+    barra(v, "vscFrecuencia")->setValue(10);
+    v->evDetieneAdquisicion();
+    procesaEventos(20);
+    pty.leeDisponible();
+    inicia(v); // the port is open: both calls reset the bars, the second finds them at 0
+    const QByteArray esperado =
+        tramaAmplitud(0) + tramaFrecuencia(kDivisorReposo) + tramaAmplitud(0);
+    EXPECT_EQ(pty.lee(esperado.size(), 3000), esperado);
+    procesaEventos(30);
+    EXPECT_TRUE(pty.leeDisponible().isEmpty());
+    EXPECT_EQ(lectura(v, "lblAmplitud"), "0.0 V");
+    EXPECT_EQ(lectura(v, "lblFrecuencia"), "0 Hz");
+    EXPECT_EQ(v->iEstadoAdquisicion, 1);
+}
+
+// Finishing while a bar's command is going out: the rest of the command is not written, nothing
+// is reported, and the finished window keeps its bars disabled.
+TEST_F(PruebaAdquisicion, FinalizarDuranteUnEnvio) {
+    frmAdquisicion* v = creaVentana();
+    inicia(v);
+    pty.lee(19, 3000);
+    QTimer::singleShot(12, [&] {
+        v->evParaAdquisicion();
+        cierraPuerto();
+    });
+    barra(v, "vscFrecuencia")->setValue(20);
+    procesaEventos(30);
+    EXPECT_TRUE(mensajes.mensajes.empty());
+    EXPECT_EQ(v->iEstadoAdquisicion, 3);
+    EXPECT_FALSE(barrasHabilitadas(v));
+    EXPECT_FALSE(principal->puerto.PortOpen());
+    // Fewer bytes than the full frequency and amplitude frames.
+    EXPECT_LT(pty.leeDisponible().size(), 19);
+}
+
+// The device vanishes during a send: the failure is reported, the window stays usable and keeps
+// what it recorded.
+TEST_F(PruebaAdquisicion, ElDispositivoDesapareceDuranteUnEnvio) {
+    frmAdquisicion* v = creaVentana();
+    grabaInicia(v);
+    pty.lee(19, 3000);
+    muestras(v, 20);
+    QTimer::singleShot(12, [&] { pty.cierraMaestro(); });
+    barra(v, "vscAmplitud")->setValue(200);
+    procesaEventos(50);
+    ASSERT_EQ(mensajes.mensajes.size(), 1u);
+    EXPECT_TRUE(mensajes.mensajes[0].texto.startsWith("Error:"));
+    EXPECT_EQ(mensajes.mensajes[0].titulo, "Error");
+    EXPECT_EQ(v->iEstadoAdquisicion, 4);
+    EXPECT_TRUE(barrasHabilitadas(v));
+    EXPECT_EQ(lectura(v, "lblAmplitud"), "18.8 V");
+    EXPECT_EQ(fntLeePunteroEscritura(v->iNumeroVentana), 20);
+    // Later changes with the port gone write nothing and report nothing more.
+    barra(v, "vscAmplitud")->setValue(10);
+    EXPECT_EQ(mensajes.mensajes.size(), 1u);
+}
+
+// A close arriving in the middle of a send: the window goes at once from the frame and is
+// destroyed after the send has unwound.
+TEST_F(PruebaAdquisicion, CerrarDuranteUnEnvio) {
+    QPointer<frmAdquisicion> v = creaVentana();
+    inicia(v);
+    pty.lee(19, 3000);
+    v->evDetieneAdquisicion();
+    QTimer::singleShot(12, [&] {
+        cierraPuerto();
+        v->subCerrarVentana();
+    });
+    barra(v, "vscAmplitud")->setValue(30);
+    EXPECT_FALSE(v.isNull()); // still alive while its handler returns
+    EXPECT_TRUE(destruida(v));
+    EXPECT_TRUE(mensajes.mensajes.empty());
+}
+
+} // namespace

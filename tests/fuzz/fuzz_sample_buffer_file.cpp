@@ -1,0 +1,112 @@
+// Reads arbitrary bytes as a recording file. Whatever the bytes, a read either fails and leaves
+// the buffer empty, or succeeds with both texts marked inside their buffers; a recording that was
+// read saves and reads back to the same values.
+#include "external/sample_buffer.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder for one run, removed when the run ends (the fuzzer leaves without running exit
+// handlers, so nothing may wait for the end of the process).
+class Carpeta {
+public:
+    Carpeta() {
+        std::string plantilla = (fs::temp_directory_path() / "orvanto-fuzz-XXXXXX").string();
+        if (!::mkdtemp(plantilla.data()))
+            std::abort();
+        ruta_ = plantilla;
+    }
+    ~Carpeta() {
+        std::error_code ec;
+        fs::remove_all(ruta_, ec);
+    }
+    fs::path operator/(const char* nombre) const { return ruta_ / nombre; }
+
+private:
+    fs::path ruta_;
+};
+
+void comprueba(bool condicion) {
+    if (!condicion)
+        std::abort();
+}
+
+std::vector<MuestraBuffer> contenido(int16_t h) {
+    std::vector<MuestraBuffer> muestras;
+    for (int32_t i = 0;; ++i) {
+        MuestraBuffer m;
+        fntLeeBufferMuestra(m, h, i);
+        if (m.iFinBuffer != 0)
+            return muestras;
+        muestras.push_back(m);
+    }
+}
+
+bool marcado(const std::array<char, kTamanoTextoBuffer>& texto) {
+    for (char c : texto) {
+        if (c == '~')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
+    if (tamano == 0)
+        return 0;
+    static const char* const puntos[] = {",", "."};
+    static const char* const separaciones[] = {";", ","};
+    const std::string punto = puntos[datos[0] & 1];
+    const std::string separacion = separaciones[(datos[0] >> 1) & 1];
+    const int32_t capacidad = 1 + (datos[0] >> 2) * 16;
+
+    const Carpeta carpeta;
+    const fs::path ruta = carpeta / "entrada.txt";
+    if (std::FILE* f = std::fopen(ruta.c_str(), "wb")) {
+        std::fwrite(datos + 1, 1, tamano - 1, f);
+        std::fclose(f);
+    }
+    comprueba(fntReservaBuffer(1, capacidad, 200) == 0);
+    fntInsertaValorBuffer(1, 1, 2, 3, 4);
+    std::array<char, kTamanoTextoBuffer> nombre, texto;
+    if (fntLeeBufferFichero(1, ruta.string(), punto, separacion, nombre, texto) != 0) {
+        comprueba(fntLeePunteroEscritura(1) == 0);
+        return 0;
+    }
+    comprueba(marcado(nombre) && marcado(texto));
+    const std::vector<MuestraBuffer> leidas = contenido(1);
+    comprueba(static_cast<int32_t>(leidas.size()) <= capacidad);
+
+    std::string salida = (carpeta / "salida.txt").string(), p = punto, s = separacion;
+    std::string n(nombre.data(), std::find(nombre.begin(), nombre.end(), '~'));
+    std::string t(texto.data(), std::find(texto.begin(), texto.end(), '~'));
+    comprueba(fntGrabaBufferFichero(1, salida, p, s, n, t) == 0);
+    comprueba(fntReservaBuffer(2, capacidad, 200) == 0);
+    comprueba(fntLeeBufferFichero(2, salida, punto, separacion, nombre, texto) == 0);
+    const std::vector<MuestraBuffer> releidas = contenido(2);
+    comprueba(releidas.size() == leidas.size());
+    for (std::size_t i = 0; i < leidas.size(); ++i) {
+        comprueba(std::bit_cast<uint64_t>(leidas[i].dblTiempo) ==
+                  std::bit_cast<uint64_t>(releidas[i].dblTiempo));
+        comprueba(std::bit_cast<uint64_t>(leidas[i].dblFuerza) ==
+                  std::bit_cast<uint64_t>(releidas[i].dblFuerza));
+        comprueba(std::bit_cast<uint64_t>(leidas[i].dblFrecuencia) ==
+                  std::bit_cast<uint64_t>(releidas[i].dblFrecuencia));
+        comprueba(std::bit_cast<uint64_t>(leidas[i].dblAmplitud) ==
+                  std::bit_cast<uint64_t>(releidas[i].dblAmplitud));
+    }
+    return 0;
+}
