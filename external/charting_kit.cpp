@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -41,7 +42,7 @@ const std::array<QColor, 16> kColores = {
 const QColor kFondo(0x15, 0x1a, 0x20);     // around the plot area
 const QColor kFondoArea(0x0b, 0x0f, 0x13); // inside the plot area
 constexpr int kAlfaRejilla = 90;           // grid lines are a dimmed axis colour
-constexpr int kIntervaloRepintadoMs = 40;  // at most 25 redraws a second per page
+constexpr int kIntervaloRepintadoMs = 33; // at most about 30 redraws a second per page
 
 QColor colorDeIndice(int32_t indice) {
     if (indice < 0 || indice >= static_cast<int32_t>(kColores.size()))
@@ -173,6 +174,7 @@ struct Pagina {
     QPointer<QWidget> widget;
     QPointer<QWidget> padre;
     QPointer<QTimer> temporizador;
+    QElapsedTimer desdeRepintado; // time since the page last drew something
     std::vector<int32_t> graficos;
 };
 
@@ -241,9 +243,17 @@ QCPAxis* ejeDe(Grafico& g, int32_t hEje, QueEje* que = nullptr) {
 
 // --- Drawing ------------------------------------------------------------------------------------
 
+// The next redraw comes one interval after the last one, so that a page never redraws more than
+// about 30 times a second, yet a change on a page that has been still is shown within a few
+// milliseconds rather than a whole interval later.
 void programaRepintado(Pagina& p) {
-    if (p.temporizador && !p.temporizador->isActive())
-        p.temporizador->start();
+    if (!p.temporizador || p.temporizador->isActive())
+        return;
+    qint64 espera = kIntervaloRepintadoMs;
+    if (p.desdeRepintado.isValid())
+        espera = std::clamp<qint64>(kIntervaloRepintadoMs - p.desdeRepintado.elapsed(), 1,
+                                    kIntervaloRepintadoMs);
+    p.temporizador->start(static_cast<int>(espera));
 }
 
 void marcaSucio(Grafico& g) {
@@ -255,7 +265,11 @@ void marcaSucio(Grafico& g) {
 // (or at once in WGUpdatePage), never once for every resize step and again for the page.
 class PlotKit : public QCustomPlot {
 public:
-    PlotKit(int32_t hGrafico, QWidget* padre) : QCustomPlot(padre), hGrafico_(hGrafico) {}
+    PlotKit(int32_t hGrafico, QWidget* padre) : QCustomPlot(padre), hGrafico_(hGrafico) {
+        // Traces are drawn as one polyline each: the cheapest way to redraw a recorder trace
+        // 30 times a second.
+        setPlottingHint(QCP::phFastPolylines, true);
+    }
 
 protected:
     void resizeEvent(QResizeEvent*) override {
@@ -409,6 +423,7 @@ void repintaPagina(int32_t hPagina, QCustomPlot::RefreshPriority prioridad) {
             g->plot->replot(prioridad);
         }
     }
+    p->desdeRepintado.start();
 }
 
 // --- Freeing ------------------------------------------------------------------------------------

@@ -1,0 +1,210 @@
+// Drives the real program through a short practical against the simulated board and takes the
+// README's two screenshots: a live window recording a tetanus in graph mode 3, and a history window
+// with both measuring cursors placed on a twitch.
+//
+//   orvanto-capturas OUTPUT_FOLDER      (under an X server, e.g. xvfb-run)
+#include "acquisition/frm_adquisicion.h"
+#include "external/charting_kit_inspect.h"
+#include "history/frm_historico_adquisicion.h"
+#include "shell/dialogos.h"
+#include "shell/fabrica_ventanas.h"
+#include "shell/frm_mdi_principal.h"
+#include "shell/mod_global.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void subPausa(int milisegundos) {
+    QEventLoop bucle;
+    QTimer::singleShot(milisegundos, &bucle, &QEventLoop::quit);
+    bucle.exec();
+}
+
+// Clicks "Aceptar" of the next modal dialog, after letting `prepara` fill it in.
+void subResponde(std::function<void(QWidget*)> prepara) {
+    QTimer::singleShot(50, [prepara] {
+        QWidget* dialogo = QApplication::activeModalWidget();
+        if (!dialogo) {
+            subResponde(prepara);
+            return;
+        }
+        prepara(dialogo);
+        if (auto* aceptar = dialogo->findChild<QPushButton*>(QStringLiteral("btnAceptar"))) {
+            aceptar->click();
+        }
+    });
+}
+
+bool fntGuarda(QWidget* ventana, const QString& fichero) {
+    QApplication::processEvents();
+    const QPixmap imagen = ventana->screen()->grabWindow(0).copy(ventana->frameGeometry());
+    return imagen.save(fichero);
+}
+
+// Index of the divisor table whose readout is nearest the given frequency.
+int fntIndiceFrecuencia(double hz) {
+    int mejor = 1;
+    for (int i = 1; i < kNumeroDivisores; ++i) {
+        if (std::abs(kFrecuenciaBase / intTablaDivisores[i] - hz) <
+            std::abs(kFrecuenciaBase / intTablaDivisores[mejor] - hz)) {
+            mejor = i;
+        }
+    }
+    return mejor;
+}
+
+void subClic(int32_t grafico, double x, double y, Qt::MouseButton boton) {
+    QWidget* w = kit_inspeccion::widgetGrafico(grafico);
+    const QPoint p = kit_inspeccion::pixelDe(grafico, x, y);
+    QTest::mousePress(w, boton, Qt::NoModifier, p);
+    QTest::mouseRelease(w, boton, Qt::NoModifier, p, 30);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: orvanto-capturas OUTPUT_FOLDER\n");
+        return 2;
+    }
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    const QString salida = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(salida);
+    QTemporaryDir carpeta;
+
+    // The simulated board.
+    const QString enlace = carpeta.filePath(QStringLiteral("placa"));
+    QProcess placa;
+    placa.start(QStringLiteral(ORVANTO_BOARD_PROGRAM), {QStringLiteral("--link"), enlace});
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!QFileInfo::exists(enlace) && reloj.elapsed() < 5000) {
+        subPausa(20);
+    }
+    qputenv("ORVANTO_COM2", enlace.toLocal8Bit());
+
+    subLlenaTablaDivisores();
+    intPuertoSerie = 2;
+    strConfiguracionPuerto = QStringLiteral("19200,N,8,1");
+    strRutaAplicacion = QCoreApplication::applicationDirPath();
+    strDirectorioDatos = carpeta.path();
+    subFijaFechaHora([] { return QDateTime(QDate(2026, 3, 5), QTime(10, 5, 7)); });
+
+    frmMDIPrincipal principal(fntFabricaVentanas());
+    principal.setGeometry(principal.screen()->availableGeometry());
+    principal.subCarga();
+    principal.show();
+    subPausa(300);
+
+    // New experiment in graph mode 3, recording.
+    subResponde([](QWidget* d) {
+        d->findChild<QComboBox*>(QStringLiteral("comCanalesVisibles"))->setCurrentIndex(3);
+    });
+    principal.subNuevoExperimento();
+    auto* adquisicion = qobject_cast<frmAdquisicion*>(principal.fntVentanaActiva());
+    if (!adquisicion) {
+        std::fprintf(stderr, "no acquisition window\n");
+        return 1;
+    }
+    principal.menuAccionesAdquisicionOpciones_Click(3);
+    auto* amplitud = adquisicion->findChild<QScrollBar*>(QStringLiteral("vscAmplitud"));
+    auto* frecuencia = adquisicion->findChild<QScrollBar*>(QStringLiteral("vscFrecuencia"));
+    subPausa(800);
+    amplitud->setValue(200);
+    frecuencia->setValue(fntIndiceFrecuencia(1));
+    subPausa(3500);
+    frecuencia->setValue(fntIndiceFrecuencia(50));
+    subPausa(2200);
+    if (!fntGuarda(&principal, salida + QStringLiteral("/adquisicion.png"))) {
+        std::fprintf(stderr, "could not save the live screenshot\n");
+        return 1;
+    }
+    frecuencia->setValue(0);
+    subPausa(1500);
+
+    // Finish and save with "," and ";".
+    subFijaRespuestaMensaje([](const PeticionMensaje&) { return QMessageBox::Ok; });
+    subResponde([](QWidget*) {});
+    principal.menuAccionesAdquisicionOpciones_Click(2);
+    const QString fichero = carpeta.filePath(QStringLiteral("05_03_2026@10_05_07.txt"));
+    if (!QFileInfo::exists(fichero)) {
+        std::fprintf(stderr, "the recording was not saved\n");
+        return 1;
+    }
+
+    // Open it in a history window and measure one twitch.
+    subFijaRespuestaFichero([fichero](const PeticionFichero&) { return fichero; });
+    subResponde([](QWidget*) {});
+    principal.subAbrirExperimento();
+    auto* historico = qobject_cast<frmHistoricoAdquisicion*>(principal.fntVentanaActiva());
+    if (!historico) {
+        std::fprintf(stderr, "no history window\n");
+        return 1;
+    }
+    subPausa(300);
+    historico->evDelante(); // from 1 s: the first twitches
+    subPausa(300);
+    const auto graficos = kit_inspeccion::graficosDePagina(historico->lPagina);
+    if (graficos.empty()) {
+        std::fprintf(stderr, "no graphs on the history page\n");
+        return 1;
+    }
+    // The first twitch of the page: its start and its peak.
+    const auto& fuerza = graficos.front();
+    int inicio = -1;
+    // A twitch starts where the force leaves the resting baseline.
+    const double reposo = *std::min_element(fuerza.ys.begin(), fuerza.ys.end());
+    for (int i = 1; i < fuerza.xs.size(); ++i) {
+        if (fuerza.ys[i - 1] < reposo + 0.1 && fuerza.ys[i] - fuerza.ys[i - 1] > 0.05) {
+            inicio = i - 1;
+            break;
+        }
+    }
+    if (inicio < 0) {
+        std::fprintf(stderr, "no twitch on the page\n");
+        return 1;
+    }
+    int pico = inicio;
+    for (int i = inicio; i < fuerza.xs.size() && fuerza.xs[i] < fuerza.xs[inicio] + 0.3; ++i) {
+        if (fuerza.ys[i] > fuerza.ys[pico]) {
+            pico = i;
+        }
+    }
+    subClic(fuerza.grafico, fuerza.xs[inicio], fuerza.ys[inicio], Qt::LeftButton);
+    subPausa(100);
+    subClic(fuerza.grafico, fuerza.xs[pico], fuerza.ys[pico], Qt::RightButton);
+    subPausa(300);
+    if (!fntGuarda(&principal, salida + QStringLiteral("/historico.png"))) {
+        std::fprintf(stderr, "could not save the history screenshot\n");
+        return 1;
+    }
+
+    // Close everything and leave.
+    subFijaRespuestaMensaje([](const PeticionMensaje&) { return QMessageBox::Yes; });
+    principal.subSalirAplicacion();
+    placa.terminate();
+    placa.waitForFinished(3000);
+    std::printf("%s/adquisicion.png\n%s/historico.png\n", qPrintable(salida), qPrintable(salida));
+    return 0;
+}
