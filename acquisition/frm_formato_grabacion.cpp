@@ -2,6 +2,7 @@
 
 #include "acquisition/estilos.h"
 #include "acquisition/formatos.h"
+#include "shell/dialogos.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -84,12 +85,7 @@ void frmFormatoGrabacion::showEvent(QShowEvent* evento) {
     if (!bCargado) {
         bCargado = true;
         subCarga();
-        // Centred on the screen.
-        if (const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen()) {
-            QRect marco = frameGeometry();
-            marco.moveCenter(pantalla->availableGeometry().center());
-            move(marco.topLeft());
-        }
+        subCentraEnPantalla(this);
     }
     QDialog::showEvent(evento);
 }

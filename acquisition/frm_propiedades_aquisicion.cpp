@@ -124,11 +124,7 @@ void frmPropiedadesAquisicion::showEvent(QShowEvent* evento) {
     if (!bCargado) {
         bCargado = true;
         subCarga();
-        if (const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen()) {
-            QRect marco = frameGeometry();
-            marco.moveCenter(pantalla->availableGeometry().center());
-            move(marco.topLeft());
-        }
+        subCentraEnPantalla(this);
     }
     QDialog::showEvent(evento);
 }

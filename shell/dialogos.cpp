@@ -1,11 +1,24 @@
 #include "shell/dialogos.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 
 namespace {
 RespuestaMensaje g_respuestaMensaje;
 RespuestaFichero g_respuestaFichero;
 } // namespace
+
+void subCentraEnPantalla(QWidget* ventana) {
+    const QScreen* pantalla = ventana->screen() ? ventana->screen() : QGuiApplication::primaryScreen();
+    if (pantalla == nullptr) {
+        return;
+    }
+    QRect marco = ventana->frameGeometry();
+    marco.moveCenter(pantalla->availableGeometry().center());
+    ventana->move(marco.topLeft());
+}
 
 QMessageBox::StandardButton fntMensaje(const PeticionMensaje& peticion) {
     if (g_respuestaMensaje) {

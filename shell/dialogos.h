@@ -26,6 +26,9 @@ struct PeticionFichero {
     QString filtro; // in Qt's form, e.g. "Grabaciones (*.txt)"
 };
 
+// Centres a window on the screen it is on (the primary screen when it has none yet).
+void subCentraEnPantalla(QWidget* ventana);
+
 // Shows a message box and returns the button pressed.
 QMessageBox::StandardButton fntMensaje(const PeticionMensaje& peticion);
 // "Error" message box with the error icon and an OK button.

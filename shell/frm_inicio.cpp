@@ -206,10 +206,7 @@ bool frmInicio::subCarga() {
     // the program ships with its libraries and registers nothing.
     strDirectorioDatos =
         fntPreparaDirectorioDatos(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
-    // Centred on the screen.
-    if (QScreen* pantalla = QGuiApplication::primaryScreen()) {
-        move(pantalla->availableGeometry().center() - rect().center());
-    }
+    subCentraEnPantalla(this);
     return true;
 }
 
