@@ -299,4 +299,148 @@ TEST_F(Practica, UnaPracticaCompletaDesdeElInicioHastaLaSalida) {
     EXPECT_TRUE(textosError().empty()) << textosError().front().toStdString();
 }
 
+// Two experiments share the one board: the one holding the port receives every sample; the other,
+// looked at meanwhile, offers no toolbar command that would take the port from it.
+TEST_F(Practica, DosExperimentosYSoloElQueTieneElPuertoRecibe) {
+    arrancaPlaca({.rate = 200, .seed = 3});
+    arranca();
+    frmAdquisicion* a = nuevoExperimento(0);
+    ASSERT_NE(a, nullptr);
+    ejecuta(boton(6)); // Inicia
+    ASSERT_EQ(a->iEstadoAdquisicion, 1);
+    ASSERT_TRUE(esperaHasta([a] { return A::muestras(a) >= 40; }));
+
+    frmAdquisicion* b = nuevoExperimento(0);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b, a);
+    ASSERT_TRUE(principal->fntPuertoUtilizado().PortOpen());
+    ASSERT_TRUE(esperaHasta([this] { return !boton(6)->isEnabled(); }));
+    for (int n : {6, 7, 8, 9, 11}) {
+        EXPECT_FALSE(boton(n)->isEnabled()) << "button " << n;
+    }
+    // The idle window's own start and record entries stay in the menu.
+    for (int i : {0, 3}) {
+        EXPECT_TRUE(opcion(kTituloAccionesAdquisicion, i)->isEnabled()) << "entry " << i;
+        EXPECT_TRUE(opcion(kTituloAccionesAdquisicion, i)->isVisible()) << "entry " << i;
+    }
+
+    const int64_t antes = A::muestras(a);
+    ASSERT_TRUE(esperaHasta([a, antes] { return A::muestras(a) >= antes + 100; }));
+    EXPECT_EQ(A::muestras(b), 0);
+    kit_inspeccion::repintaPendientes();
+    const auto graficoA = kit_inspeccion::infoGrafico(A::graficoFuerza(a));
+    const auto graficoB = kit_inspeccion::infoGrafico(A::graficoFuerza(b));
+    ASSERT_TRUE(graficoA && graficoB);
+    EXPECT_GT(graficoA->puntos, 0);
+    EXPECT_EQ(graficoB->puntos, 0);
+
+    // Back on the receiving window its commands are there again; finishing it rests the board.
+    principal->fntAreaMDI()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
+    ejecuta(boton(8));
+    EXPECT_EQ(a->iEstadoAdquisicion, 3);
+    EXPECT_EQ(b->iEstadoAdquisicion, 0);
+    EXPECT_FALSE(principal->fntPuertoUtilizado().PortOpen());
+    const QByteArray esperado = reposo() + frecuencia(1) + amplitud(0) + reposo();
+    ASSERT_TRUE(esperaRecibidos(esperado.size()));
+    EXPECT_EQ(placa->received().toHex(' '), esperado.toHex(' '));
+    EXPECT_EQ(A::muestras(b), 0);
+    EXPECT_TRUE(textosError().empty());
+}
+
+// The board vanishes in the middle of a recording: one error, the port closed once, and what
+// had been taken in is kept and can still be saved whole.
+TEST_F(Practica, LaPlacaDesapareceEnMitadDeUnaGrabacion) {
+    arrancaPlaca({.rate = 200, .seed = 5});
+    arranca();
+    frmAdquisicion* v = nuevoExperimento(1);
+    ASSERT_NE(v, nullptr);
+    QObject contexto;
+    int perdidas = 0;
+    QObject::connect(&principal->fntPuertoUtilizado(), &SerialControl::dispositivoPerdido,
+                     &contexto, [&perdidas] { ++perdidas; });
+    ejecuta(boton(9));
+    ASSERT_TRUE(esperaGrabadas(v, 100));
+
+    placa->kill();
+    ASSERT_TRUE(esperaHasta([this] { return !textosError().empty(); }));
+    const int32_t tomadas = grabadas(v);
+    procesaEventos(300);
+    EXPECT_EQ(textosError().size(), 1u);
+    EXPECT_EQ(perdidas, 1);
+    EXPECT_FALSE(principal->fntPuertoUtilizado().PortOpen());
+    EXPECT_EQ(grabadas(v), tomadas);
+    EXPECT_EQ(A::muestras(v), tomadas); // every sample delivered was stored
+
+    respondeFormato(QStringLiteral("."), QStringLiteral(";"));
+    ejecuta(opcion(kTituloArchivo, 8)); // Graba Experimento
+    EXPECT_EQ(tituloFormato, QStringLiteral("Formato Grabación"));
+    const Grabacion g = leeGrabacion(A::rutaGrabacion(v));
+    ASSERT_TRUE(g.leida) << g.error.toStdString();
+    ASSERT_EQ(static_cast<int32_t>(g.filas.size()), tomadas);
+    for (int32_t i = 0; i < tomadas; ++i) {
+        MuestraBuffer m;
+        fntLeeBufferMuestra(m, v->iNumeroVentana, i);
+        const Fila& f = g.filas[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(m.iFinBuffer == 0 && f.tiempo == m.dblTiempo && f.fuerza == m.dblFuerza &&
+                    f.frecuencia == m.dblFrecuencia && f.amplitud == m.dblAmplitud)
+            << "row " << i;
+    }
+    EXPECT_EQ(textosError().size(), 1u);
+}
+
+// 100 000 bytes as fast as the line takes them into a recording window: every one is counted, the
+// buffer keeps the first 60 000 in order, and the program still answers afterwards.
+TEST_F(Practica, UnaRafagaDeCienMilBytesSeCuentaEnteraYElProgramaSigueRespondiendo) {
+    pty = std::make_unique<PtyPair>();
+    ASSERT_TRUE(pty->ok());
+    conectaPuerto(pty->slavePath());
+    arranca();
+    EXPECT_EQ(pty->lee(28), reposo());
+    frmAdquisicion* v = nuevoExperimento(3);
+    ASSERT_NE(v, nullptr);
+    ejecuta(boton(9));
+    ASSERT_EQ(v->iEstadoAdquisicion, 4);
+    EXPECT_EQ(pty->lee(19), frecuencia(1) + amplitud(0));
+
+    constexpr int kBytes = 100000;
+    QByteArray rafaga(kBytes, '\0');
+    for (int i = 0; i < kBytes; ++i) {
+        rafaga[i] = static_cast<char>(i % 256);
+    }
+    constexpr int kBloque = 1024;
+    for (int enviados = 0; enviados < kBytes; enviados += kBloque) {
+        ASSERT_TRUE(esperaHasta([this] { return pty->pendientesEsclavo() < kBloque; }));
+        ASSERT_TRUE(pty->escribe(rafaga.mid(enviados, kBloque)));
+    }
+    ASSERT_TRUE(esperaHasta([v] { return A::muestras(v) >= kBytes; }, 60000))
+        << A::muestras(v) << " samples";
+    procesaEventos(50);
+    EXPECT_EQ(A::muestras(v), kBytes);
+    ASSERT_EQ(grabadas(v), 60000);
+    int32_t distintas = 0, primera = -1;
+    for (int32_t i = 0; i < 60000; ++i) {
+        MuestraBuffer m;
+        fntLeeBufferMuestra(m, v->iNumeroVentana, i);
+        if (m.dblFuerza != (i % 256) / 256.0 * 5) {
+            ++distintas;
+            primera = primera < 0 ? i : primera;
+        }
+    }
+    EXPECT_EQ(distintas, 0) << "first at sample " << primera;
+
+    // The one-second timer still runs: 100 000 samples are 500 s of experiment.
+    EXPECT_TRUE(esperaHasta(
+        [this] { return principal->fntPanel(1)->text() == QStringLiteral("T. E.: 08:20"); }, 3000))
+        << principal->fntPanel(1)->text().toStdString();
+    // And the commands: pause from the menu, then finish, which rests the board and closes the
+    // port.
+    ejecuta(opcion(kTituloAccionesAdquisicion, 1));
+    EXPECT_EQ(v->iEstadoAdquisicion, 2);
+    ejecuta(boton(8));
+    EXPECT_EQ(v->iEstadoAdquisicion, 3);
+    EXPECT_EQ(pty->lee(28, 3000), reposo());
+    EXPECT_FALSE(principal->fntPuertoUtilizado().PortOpen());
+    EXPECT_TRUE(textosError().empty());
+}
+
 } // namespace
