@@ -452,8 +452,11 @@ void frmAdquisicion::subInicia(int16_t iEstadoDestino) {
     } else {
         estadoPrevio.bValido = false;
     }
-    if (iEstadoDestino == kEstadoGrabando) {
-        // Every record command restarts the recording time base.
+    if (iEstadoDestino == kEstadoGrabando && iEstadoAdquisicion != kEstadoGrabando) {
+        // Every record command restarts the recording time base, once: the main window calls
+        // this twice per command, and when the port is already open the samples taken while the
+        // bars go back to rest are recorded between the two calls, so a second restart would
+        // send the times of one stretch back to 0 in its middle.
         lngTiempoInicio = 0;
     }
     // A finished window stays finished, with its timer off and its scroll bars disabled.
