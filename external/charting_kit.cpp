@@ -123,9 +123,28 @@ struct ConjuntoDinamico {
     Desplazamiento* desplazamiento = nullptr;
 };
 
+// A trace: the samples of a scrolling graph (a QCPGraph, always in time order), or a static data
+// set drawn as a line through its points in the order given (a QCPCurve), so that a recording whose
+// time restarts is drawn as it was recorded, not sorted into a zigzag.
 struct Trazo {
     int32_t conjunto = 0;
     QCPGraph* curva = nullptr;
+    QCPCurve* linea = nullptr;
+    QVector<QCPGraphData> puntos; // the static trace's points, in the order given
+
+    QPen pen() const { return curva != nullptr ? curva->pen() : linea->pen(); }
+    int cuantos() const { return curva != nullptr ? curva->data()->size() : puntos.size(); }
+    // Calls f(key, value) for every point, in the trace's order.
+    template <typename F> void recorre(F&& f) const {
+        if (curva != nullptr) {
+            const auto datos = curva->data();
+            for (auto it = datos->constBegin(); it != datos->constEnd(); ++it)
+                f(it->key, it->value);
+        } else {
+            for (const QCPGraphData& d : puntos)
+                f(d.key, d.value);
+        }
+    }
 };
 
 struct Grafico {
@@ -184,7 +203,7 @@ struct Estado {
     std::vector<int32_t> ordenPaginas;
     std::unordered_map<int32_t, std::unique_ptr<Pagina>> paginas;
     std::unordered_map<int32_t, std::unique_ptr<Grafico>> graficos;
-    std::unordered_map<int32_t, QSharedPointer<QCPGraphDataContainer>> conjuntos;
+    std::unordered_map<int32_t, QVector<QCPGraphData>> conjuntos; // static data sets, as given
     std::unordered_map<int32_t, ConjuntoDinamico> dinamicos;
     std::unordered_map<int32_t, std::unique_ptr<Desplazamiento>> desplazamientos;
     QFont fuenteTitulos{QStringLiteral("Arial"), 12, QFont::Bold};
@@ -951,17 +970,11 @@ int32_t WRDynGrid(int32_t hGraph, int32_t hAxis, int32_t, int32_t) {
 int32_t WGDefineDataSetVB(const QString&, const double* pX, const double* pY, int32_t nCount) {
     if (nCount < 0 || (nCount > 0 && (pX == nullptr || pY == nullptr)))
         return 0;
-    auto datos = QSharedPointer<QCPGraphDataContainer>::create();
     QVector<QCPGraphData> v(nCount);
-    bool ordenado = true;
-    for (int32_t i = 0; i < nCount; ++i) {
+    for (int32_t i = 0; i < nCount; ++i)
         v[i] = QCPGraphData(pX[i], pY[i]);
-        if (i > 0 && pX[i] < pX[i - 1])
-            ordenado = false;
-    }
-    datos->set(v, ordenado);
     const int32_t h = nuevoDescriptor(Clase::Conjunto);
-    estado().conjuntos.emplace(h, datos);
+    estado().conjuntos.emplace(h, std::move(v));
     return h;
 }
 
@@ -970,11 +983,19 @@ int32_t WGLinePlot(int32_t hGraph, int32_t hArea, int32_t hDataSet, int32_t, int
     auto it = estado().conjuntos.find(hDataSet);
     if (g == nullptr || hArea != g->area || it == estado().conjuntos.end())
         return 0;
-    QCPGraph* curva = g->plot->addGraph();
-    curva->setData(it->second);
-    curva->setPen(g->pen);
-    curva->setAdaptiveSampling(true);
-    g->trazos.push_back(Trazo{hDataSet, curva});
+    auto* linea = new QCPCurve(g->plot->xAxis, g->plot->yAxis);
+    QVector<double> claves(it->second.size()), valores(it->second.size());
+    for (qsizetype i = 0; i < it->second.size(); ++i) {
+        claves[i] = it->second[i].key;
+        valores[i] = it->second[i].value;
+    }
+    linea->setData(claves, valores); // kept in the order given
+    linea->setPen(g->pen);
+    Trazo trazo;
+    trazo.conjunto = hDataSet;
+    trazo.linea = linea;
+    trazo.puntos = it->second;
+    g->trazos.push_back(std::move(trazo));
     // A data set drawn on a graph ends with it.
     Registro& r = estado().tabla.at(hDataSet);
     if (r.grafico == 0) {
@@ -1019,7 +1040,10 @@ int32_t WRSetScrollGraph(int32_t hGraph, int32_t hDynDataSet, double dblPeriod, 
                           std::clamp(pB != nullptr ? pB[0] : 1, 1, 10),
                           estiloDeLinea(pA != nullptr ? pA[0] : 0)));
     d->curva->setAdaptiveSampling(true);
-    g->trazos.push_back(Trazo{hDynDataSet, d->curva});
+    Trazo trazo;
+    trazo.conjunto = hDynDataSet;
+    trazo.curva = d->curva;
+    g->trazos.push_back(std::move(trazo));
     g->desplazamiento = d->h;
     g->propios.push_back(d->h);
     Registro& r = e.tabla.at(hDynDataSet);
@@ -1140,22 +1164,22 @@ int32_t WGGetNearestPointNormalized(int32_t hGraph, double x, double y, int32_t,
     int32_t trazo = -1, indice = -1;
     double bx = 0, by = 0;
     for (size_t t = 0; t < g->trazos.size(); ++t) {
-        const auto datos = g->trazos[t].curva->data();
         int32_t i = 0;
-        for (auto it = datos->constBegin(); it != datos->constEnd(); ++it, ++i) {
-            if (std::isnan(it->value))
-                continue;
-            const double dx = (it->key - x) / sx;
-            const double dy = (it->value - y) / sy;
-            const double dist = dx * dx + dy * dy;
-            if (dist < mejor) {
-                mejor = dist;
-                trazo = static_cast<int32_t>(t);
-                indice = i;
-                bx = it->key;
-                by = it->value;
+        g->trazos[t].recorre([&](double clave, double valor) {
+            if (!std::isnan(valor)) {
+                const double dx = (clave - x) / sx;
+                const double dy = (valor - y) / sy;
+                const double dist = dx * dx + dy * dy;
+                if (dist < mejor) {
+                    mejor = dist;
+                    trazo = static_cast<int32_t>(t);
+                    indice = i;
+                    bx = clave;
+                    by = valor;
+                }
             }
-        }
+            ++i;
+        });
     }
     if (trazo < 0)
         return 0;
@@ -1296,17 +1320,17 @@ QStringList textosTicks(QCPAxis* eje) {
 InfoTrazo trazoDe(const Trazo& t, const QCPRange& rx) {
     InfoTrazo info;
     info.conjunto = t.conjunto;
-    const auto datos = t.curva->data();
-    info.puntos = datos->size();
-    for (auto it = datos->findBegin(rx.lower, false); it != datos->constEnd(); ++it) {
-        if (it->key > rx.upper)
-            break;
-        info.xs.push_back(it->key);
-        info.ys.push_back(it->value);
-    }
-    info.color = t.curva->pen().color();
-    info.grosor = t.curva->pen().width();
-    info.estilo = t.curva->pen().style();
+    info.puntos = t.cuantos();
+    t.recorre([&](double clave, double valor) {
+        if (clave >= rx.lower && clave <= rx.upper) {
+            info.xs.push_back(clave);
+            info.ys.push_back(valor);
+        }
+    });
+    const QPen pen = t.pen();
+    info.color = pen.color();
+    info.grosor = pen.width();
+    info.estilo = pen.style();
     return info;
 }
 } // namespace

@@ -103,7 +103,8 @@ QString fntPreparaDirectorioDatos(const QString& strEscritorio) {
     const QString practicas = strEscritorio + QStringLiteral("/Prácticas Datos");
     QDir dir;
     if (!dir.exists(practicas)) {
-        dir.mkdir(practicas);
+        // A desktop folder that does not exist yet (common on Linux) is created with it.
+        dir.mkpath(practicas);
     }
     const QString datos = fntDirectorioDatosDesde(strEscritorio);
     if (!dir.exists(datos)) {

@@ -417,6 +417,28 @@ TEST_F(KitTest, NearestPointIsOnTheTraceAndAGraphWithoutPointsLeavesZeros) {
     EXPECT_EQ(v, 0);
 }
 
+TEST_F(KitTest, StaticTraceKeepsTheOrderGivenWhenTimeRestarts) {
+    // Two recorded stretches, both starting at 0 s: drawn one after the other, not interleaved.
+    const std::vector<double> ts = {0.5, 1.0, 1.5, 2.0, 0.25, 0.75, 1.25};
+    const std::vector<double> vs = {1.0, 2.0, 3.0, 4.0, 0.5, 0.6, 0.7};
+    const int32_t pagina = WGCreatePage("r", ventana.get(), "r", "PageMenu", 7, 8, 0x52000000, 1, 0,
+                                        0, 0, 0, &lEstadoGraficos);
+    const GraficoHistorico g =
+        graficoHistorico(pagina, {0.0001, 0.0001, 0.89, 0.9999}, "Fuerza", ts.data(), vs.data(),
+                         static_cast<int32_t>(ts.size()), 0, 5, 0, 5, 1, 12, "");
+    const auto info = ki::infoGrafico(g.grafico);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->xs, QVector<double>(ts.begin(), ts.end()));
+    EXPECT_EQ(info->ys, QVector<double>(vs.begin(), vs.end()));
+    // The nearest point is found in either stretch, with its index in the order given.
+    double t = 0, v = 0;
+    int32_t i1 = 0, i2 = 0;
+    ASSERT_EQ(WGGetNearestPointNormalized(g.grafico, 0.75, 0.6, 5, &t, &v, &i1, &i2), 1);
+    EXPECT_EQ(i2, 5);
+    EXPECT_DOUBLE_EQ(t, 0.75);
+    EXPECT_DOUBLE_EQ(v, 0.6);
+}
+
 TEST_F(KitTest, MouseButtonsCallTheRegisteredRoutinesAndDriveTheXCursor) {
     auto h = paginaHistorica(ventana.get());
     QWidget* w = ki::widgetGrafico(h->amplitud.grafico);

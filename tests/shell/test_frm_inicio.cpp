@@ -87,6 +87,13 @@ TEST_F(Inicio, ExistingDataFolderIsKept) {
     EXPECT_TRUE(marca.exists());
 }
 
+TEST_F(Inicio, DataFolderIsCreatedEvenWithoutADesktopFolder) {
+    const QString escritorio = home_.filePath(QStringLiteral("sin-escritorio/Desktop"));
+    const QString datos = fntPreparaDirectorioDatos(escritorio);
+    EXPECT_EQ(datos, escritorio + QStringLiteral("/Prácticas Datos/Tavex"));
+    EXPECT_TRUE(QDir(datos).exists());
+}
+
 TEST_F(Inicio, AcceptWithAMissingPortShowsTheErrorAndStays) {
     qputenv("ORVANTO_COM2", home_.filePath(QStringLiteral("no-existe")).toUtf8());
     int abiertas = 0;
