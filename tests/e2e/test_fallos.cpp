@@ -618,4 +618,31 @@ TEST_F(Fallos, LaVentanaQueQuedaActivaTrasUnCierreTieneSusMenus) {
     EXPECT_TRUE(fntErrores().empty());
 }
 
+// A history window behind a recording one, partly in sight, repaints on its own (as when what shows
+// of it is uncovered or redrawn): the menus stay those of the recording window, whose close command
+// stays disabled and whose finish command stays at hand.
+TEST_F(Fallos, UnHistoricoDeFondoNoQuitaLosMenusALaVentanaQueGraba) {
+    w->resize(1000, 700);
+    subAbreGrabacion(fntGrabacionBuena(QStringLiteral("historico"), 400));
+    QPointer<frmVentanaHija> historico = w->fntVentanaActiva();
+    ASSERT_TRUE(historico && historico->esHistorico());
+    frmVentanaHija* v = fntNuevoExperimento();
+    ASSERT_NE(v, nullptr);
+    subMenu(kTituloAccionesAdquisicion, 3);
+    ASSERT_EQ(v->iEstadoAdquisicion, 4);
+
+    v->parentWidget()->move(120, 90);
+    procesaEventos(100);
+    historico->update();
+    procesaEventos(100);
+    ASSERT_EQ(w->fntVentanaActiva(), v);
+    EXPECT_TRUE(w->fntTitulo(kTituloAccionesAdquisicion)->isVisible());
+    EXPECT_FALSE(w->fntTitulo(kTituloAccionesHistorico)->isVisible());
+    EXPECT_FALSE(w->fntOpcion(kTituloArchivo, 1)->isEnabled());
+    EXPECT_TRUE(w->fntOpcion(kTituloAccionesAdquisicion, 2)->isEnabled());
+
+    subMenu(kTituloAccionesAdquisicion, 2);
+    EXPECT_EQ(v->iEstadoAdquisicion, 3);
+}
+
 } // namespace
