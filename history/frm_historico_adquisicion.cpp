@@ -172,7 +172,11 @@ bool frmHistoricoAdquisicion::event(QEvent* event) {
 }
 
 void frmHistoricoAdquisicion::paintEvent(QPaintEvent* event) {
-    subAvisaActivacion();
+    // A repaint of a window in the background does not take the menus from the active one.
+    IVentanaPrincipal* principal = fntVentanaPrincipal();
+    if (principal != nullptr && principal->fntVentanaActiva() == this) {
+        subAvisaActivacion();
+    }
     frmVentanaHija::paintEvent(event);
 }
 

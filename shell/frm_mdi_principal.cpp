@@ -589,6 +589,12 @@ void frmMDIPrincipal::subCerrarExperimento() {
         subOlvidaVentana(activa);
     }
     subAjustaEstadoAdquisicion(nullptr, 0, false);
+    // The frame has already activated another child, whose layout the line above has just undone.
+    // It is not left to that child's next repaint, which never comes while all that shows of it is
+    // its graph page: the layout is set for it now.
+    if (fntVentanaActiva() != nullptr) {
+        subRefrescaDisponibilidad();
+    }
 }
 
 void frmMDIPrincipal::subAbrirExperimento() {
