@@ -217,7 +217,14 @@ TEST_F(Practica, UnaPracticaCompletaDesdeElInicioHastaLaSalida) {
             fila2 = i;
         }
     }
-    ASSERT_TRUE(fila1 != 0 && fila2 != 0) << "the first recording is too short to measure on";
+    // Keep "Punto 2" a fifth of a second before the tetanus starts, so that the nearest trace point
+    // to the click cannot be one of the tetanus' first samples.
+    const double finDosHercios = fila2 != 0 ? g.filas[fila2].tiempo : 0;
+    while (fila2 > 0 && fases1[fila2 - 1] == 2 && g.filas[fila2].tiempo > finDosHercios - 0.2) {
+        --fila2;
+    }
+    ASSERT_TRUE(fila1 != 0 && fila2 != 0 && g.filas[fila2].tiempo > finSegundoTramo + 0.1)
+        << "the first recording is too short to measure on";
     const int32_t grafico = h->grFuerza.lGrafico;
     QWidget* w = kit_inspeccion::widgetGrafico(grafico);
     ASSERT_NE(w, nullptr);
