@@ -2,7 +2,8 @@
 // README's two screenshots: a live window recording a tetanus in graph mode 3, and a history window
 // with both measuring cursors placed on a twitch.
 //
-//   orvanto-capturas OUTPUT_FOLDER      (under an X server, e.g. xvfb-run)
+//   orvanto-capturas OUTPUT_FOLDER [PDF_FILE]   (under an X server, e.g. xvfb-run)
+// With PDF_FILE, the history page is also printed to that file.
 #include "acquisition/frm_adquisicion.h"
 #include "external/charting_kit_inspect.h"
 #include "history/frm_historico_adquisicion.h"
@@ -198,6 +199,12 @@ int main(int argc, char** argv) {
     if (!fntGuarda(&principal, salida + QStringLiteral("/historico.png"))) {
         std::fprintf(stderr, "could not save the history screenshot\n");
         return 1;
+    }
+
+    if (argc > 2) {
+        kit_inspeccion::fijaFicheroImpresion(QString::fromLocal8Bit(argv[2]));
+        historico->evImprimeMuñeco();
+        kit_inspeccion::fijaFicheroImpresion(QString());
     }
 
     // Close everything and leave.
