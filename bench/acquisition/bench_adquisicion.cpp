@@ -6,40 +6,20 @@
 #include "external/sample_buffer.h"
 #include "shell/mod_global.h"
 #include "support/ventana_principal_prueba.h"
+#include "support/medidas.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
 namespace {
-
-double fntSegundosCpu() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-long fntRssKb() {
-    QFile estado(QStringLiteral("/proc/self/status"));
-    if (!estado.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& linea : estado.readAll().split('\n')) {
-        if (linea.startsWith("VmRSS:")) {
-            return linea.mid(6).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    return -1;
-}
 
 frmAdquisicion* fntCreaVentana(VentanaPrincipalPrueba& principal, int16_t numero) {
     auto* v = new frmAdquisicion;
@@ -92,7 +72,7 @@ int main(int argc, char** argv) {
             ++entregadas;
         }
     });
-    const long rssAntes = fntRssKb();
+    const long rssAntes = fntMemoriaResidenteKB();
     const double cpuAntes = fntSegundosCpu();
     reloj.start();
     fuente.start(5);
@@ -103,7 +83,7 @@ int main(int argc, char** argv) {
     fuente.stop();
     const double cpu = fntSegundosCpu() - cpuAntes;
     const double pared = static_cast<double>(reloj.elapsed()) / 1000.0;
-    const long rssDespues = fntRssKb();
+    const long rssDespues = fntMemoriaResidenteKB();
     std::printf("Live acquisition, graph mode 3, recording, %.1f s at 200 samples/s\n", pared);
     std::printf("  samples delivered        %lld (stored %d)\n", static_cast<long long>(entregadas),
                 fntLeePunteroEscritura(0));

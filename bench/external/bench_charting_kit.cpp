@@ -6,6 +6,7 @@
 // files to look at.
 #include "external/charting_kit.h"
 #include "external/charting_kit_inspect.h"
+#include "support/medidas.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,18 +23,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
 
 int32_t lEstadoGraficos = 0;
-
-double cpuSegundos() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 struct Vivo {
     int32_t grafico = 0, conjunto = 0, desplazamiento = 0;
@@ -244,12 +238,12 @@ void cpuVivo(int segundos) {
                     alimenta(p, i);
             }
         });
-        const double cpu0 = cpuSegundos();
+        const double cpu0 = fntSegundosCpu();
         reloj.start();
         alimentador.start(5);
         esperaEventos(segundos * 1000);
         alimentador.stop();
-        const double cpu = cpuSegundos() - cpu0;
+        const double cpu = fntSegundosCpu() - cpu0;
         const double pared = static_cast<double>(reloj.elapsed()) / 1000.0;
         int64_t repintados = 0;
         if (conPagina) {
@@ -296,13 +290,13 @@ void paginaEstatica() {
     const DatosPagina d = datosPagina(31, 0); // 31 s at 200/s: 6201 points per graph
     std::vector<double> ms, cpu;
     for (int k = 0; k < 40; ++k) {
-        const double c0 = cpuSegundos();
+        const double c0 = fntSegundosCpu();
         const auto t0 = std::chrono::steady_clock::now();
         const PaginaHistorica h = paginaHistorica(&ventana, d, 31, 0);
         kit_inspeccion::repintaPendientes();
         kit_inspeccion::widgetPagina(h.pagina)->repaint();
         const auto t1 = std::chrono::steady_clock::now();
-        cpu.push_back((cpuSegundos() - c0) * 1000.0);
+        cpu.push_back((fntSegundosCpu() - c0) * 1000.0);
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         WGClosePage(h.pagina);
         QApplication::processEvents();

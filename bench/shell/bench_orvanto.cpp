@@ -20,20 +20,18 @@
 #include "support/esperas.h"
 #include "support/pty_pair.h"
 #include "support/simulated_board.h"
+#include "support/medidas.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -43,33 +41,6 @@
 #include <vector>
 
 namespace {
-
-double fntSegundosCpu() {
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return static_cast<double>(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
-           static_cast<double>(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
-}
-
-double fntMemoriaResidenteMB() {
-    QFile estado(QStringLiteral("/proc/self/status"));
-    if (!estado.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& linea : estado.readAll().split('\n')) {
-        if (linea.startsWith("VmRSS:")) {
-            return linea.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        }
-    }
-    return 0;
-}
-
-// Runs the event loop as the program does (sleeping until something happens).
-void subEjecutaBucle(int milisegundos) {
-    QEventLoop bucle;
-    QTimer::singleShot(milisegundos, &bucle, &QEventLoop::quit);
-    bucle.exec();
-}
 
 double fntMediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -340,13 +311,13 @@ void subMemoria(const QString& dispositivo) {
     programa.principal->show();
     // The window limit counts every child created in a run: start the count afresh.
     intVentanasAbiertas = 0;
-    const double antes = fntMemoriaResidenteMB();
+    const double antes = fntMemoriaResidenteKB() / 1024.0;
     for (int i = 0; i < kMaximoVentanas; ++i) {
         subAceptaInicio(i % 4);
         programa.principal->subNuevoExperimento();
     }
     esperaHasta([] { return false; }, 200);
-    const double con50 = fntMemoriaResidenteMB();
+    const double con50 = fntMemoriaResidenteKB() / 1024.0;
     std::fprintf(stderr, "  memory before the windows: %.1f MB\n", antes);
     subAnota("Memory (resident) with 50 child windows open", "%.1f MB", con50, "<= 300 MB",
              con50 <= 300);

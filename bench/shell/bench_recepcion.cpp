@@ -10,33 +10,16 @@
 #include "shell/ventana_hija_prueba.h"
 #include "stimulator/mod_control_pic.h"
 #include "support/simulated_board.h"
+#include "support/medidas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-
-#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
 namespace {
-
-double fntSegundosCpu() {
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return static_cast<double>(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
-           static_cast<double>(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
-}
-
-// Runs the event loop as the program does (blocking until something happens) for some time.
-void subEjecutaBucle(int milisegundos) {
-    QEventLoop bucle;
-    QTimer::singleShot(milisegundos, &bucle, &QEventLoop::quit);
-    bucle.exec();
-}
 
 struct Resultado {
     double muestrasPorSegundo = 0;

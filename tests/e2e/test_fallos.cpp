@@ -13,6 +13,7 @@
 #include "shell/mod_global.h"
 #include "support/esperas.h"
 #include "support/pty_pair.h"
+#include "support/medidas.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -35,7 +36,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,16 +70,9 @@ bool fntBufferReservado(int16_t iManejador) {
 }
 
 // Resident memory of this process in kilobytes, after handing free heap back to the system.
-long fntMemoriaResidenteKB() {
+long fntMemoriaTrasLiberarKB() {
     malloc_trim(0);
-    std::ifstream estado("/proc/self/status");
-    std::string linea;
-    while (std::getline(estado, linea)) {
-        if (linea.rfind("VmRSS:", 0) == 0) {
-            return std::stol(linea.substr(6));
-        }
-    }
-    return -1;
+    return fntMemoriaResidenteKB();
 }
 
 void subProcesaBorrados() {
@@ -545,7 +538,7 @@ TEST_F(Fallos, CincuentaVentanasAbiertasYCerradasDevuelvenLoQueTenian) {
     abre(0);
     abre(1);
     cierraTodas();
-    const long memoriaInicial = fntMemoriaResidenteKB();
+    const long memoriaInicial = fntMemoriaTrasLiberarKB();
     ASSERT_GT(memoriaInicial, 0);
 
     for (int n = 2; n < kMaximoVentanas; ++n) {
@@ -570,7 +563,7 @@ TEST_F(Fallos, CincuentaVentanasAbiertasYCerradasDevuelvenLoQueTenian) {
         EXPECT_FALSE(fntBufferReservado(static_cast<int16_t>(n))) << "buffer " << n;
     }
     EXPECT_TRUE(kit_inspeccion::paginasAbiertas().empty());
-    const long crecimiento = fntMemoriaResidenteKB() - memoriaInicial;
+    const long crecimiento = fntMemoriaTrasLiberarKB() - memoriaInicial;
     RecordProperty("crecimiento_memoria_kB", static_cast<int>(crecimiento));
     EXPECT_LT(crecimiento, 60 * 1024) << "resident memory grew by " << crecimiento << " kB";
 
