@@ -1,8 +1,13 @@
 #include "acquisition/estilos.h"
 
+#include "acquisition/formatos.h"
+
 #include <QApplication>
+#include <QComboBox>
 #include <QPalette>
 #include <QWidget>
+
+#include <algorithm>
 
 QFont fntFuenteArial(double dblPuntos, bool bNegrita) {
     QFont fuente(QStringLiteral("Arial"));
@@ -31,4 +36,18 @@ void subColoreaTituloMarco(QWidget* marco, const QColor& color) {
         p.setColor(QPalette::WindowText, normal.color(QPalette::WindowText));
         hijo->setPalette(p);
     }
+}
+
+void subLlenaListasGraficos(QComboBox* comCanalesVisibles, QComboBox* comSegundos, int iModoGrafico,
+                            int iSegundos) {
+    comCanalesVisibles->clear();
+    for (int modo = 0; modo < kNumeroModosGrafico; ++modo) {
+        comCanalesVisibles->addItem(fntTextoModoGrafico(modo));
+    }
+    comSegundos->clear();
+    for (int segundos = 1; segundos <= kMaximoSegundos; ++segundos) {
+        comSegundos->addItem(QString::number(segundos));
+    }
+    comSegundos->setCurrentIndex(std::clamp(iSegundos - 1, 0, kMaximoSegundos - 1));
+    comCanalesVisibles->setCurrentIndex(std::clamp(iModoGrafico, 0, kNumeroModosGrafico - 1));
 }

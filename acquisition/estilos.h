@@ -1,9 +1,10 @@
-// Fonts and colours shared by the acquisition window and its dialogs.
+// Fonts, colours and controls shared by the acquisition window and its dialogs.
 #pragma once
 
 #include <QColor>
 #include <QFont>
 
+class QComboBox;
 class QWidget;
 
 // Arial (fontconfig picks a metric-compatible face) at a size in points.
@@ -14,3 +15,9 @@ QColor fntColorTituloActivo();
 QColor fntColorResaltado();
 // Gives a frame's title a colour without changing the colour of the controls it holds.
 void subColoreaTituloMarco(QWidget* marco, const QColor& color);
+
+// Fills the graph mode and time scale lists of the set-up and properties dialogs and selects the
+// entries of a graph mode (0..3) and a number of seconds (1..31); values outside the lists select
+// their nearest entry.
+void subLlenaListasGraficos(QComboBox* comCanalesVisibles, QComboBox* comSegundos, int iModoGrafico,
+                            int iSegundos);

@@ -15,8 +15,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 QLabel* fntEtiquetaBlanca(QWidget* padre, const QString& nombre) {
     auto* etiqueta = new QLabel(padre);
@@ -169,18 +167,7 @@ void frmInicioSimulacion::subCarga() {
     lblDirectorio->setText(strDirectorio);
     lblFichero->setText(strFichero);
     intSalida = 1;
-    comCanalesVisibles->clear();
-    for (int modo = 0; modo < kNumeroModosGrafico; ++modo) {
-        comCanalesVisibles->addItem(fntTextoModoGrafico(modo));
-    }
-    comSegundos->clear();
-    for (int segundos = 1; segundos <= kMaximoSegundos; ++segundos) {
-        comSegundos->addItem(QString::number(segundos));
-    }
-    // Values outside the lists select their nearest entry.
-    comSegundos->setCurrentIndex(std::clamp<int>(intSegundos - 1, 0, kMaximoSegundos - 1));
-    comCanalesVisibles->setCurrentIndex(
-        std::clamp<int>(intModoGrafico, 0, kNumeroModosGrafico - 1));
+    subLlenaListasGraficos(comCanalesVisibles, comSegundos, intModoGrafico, intSegundos);
     txtMinimo->setText(fntTextoNumero(dblValorMinimoFuerza));
     txtMaximo->setText(fntTextoNumero(dblValorMaximoFuerza));
 }

@@ -7,15 +7,11 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 frmPropiedadesAquisicion::frmPropiedadesAquisicion(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -105,17 +101,7 @@ frmPropiedadesAquisicion::frmPropiedadesAquisicion(QWidget* parent)
 }
 
 void frmPropiedadesAquisicion::subCarga() {
-    comCanalesVisibles->clear();
-    for (int modo = 0; modo < kNumeroModosGrafico; ++modo) {
-        comCanalesVisibles->addItem(fntTextoModoGrafico(modo));
-    }
-    comSegundos->clear();
-    for (int segundos = 1; segundos <= kMaximoSegundos; ++segundos) {
-        comSegundos->addItem(QString::number(segundos));
-    }
-    // Values outside the lists select their nearest entry.
-    comSegundos->setCurrentIndex(std::clamp<int>(iSegundos - 1, 0, kMaximoSegundos - 1));
-    comCanalesVisibles->setCurrentIndex(std::clamp<int>(iModoGrafico, 0, kNumeroModosGrafico - 1));
+    subLlenaListasGraficos(comCanalesVisibles, comSegundos, iModoGrafico, iSegundos);
     txtMinimo->setText(fntTextoNumero(dblValorMinimoFuerza));
     txtMaximo->setText(fntTextoNumero(dblValorMaximoFuerza));
 }
