@@ -7,6 +7,7 @@
 #include "external/charting_kit.h"
 #include "external/charting_kit_inspect.h"
 #include "support/medidas.h"
+#include "support/paginas_kit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,65 +26,9 @@
 #include <cstdio>
 #include <vector>
 
+using namespace paginas_kit;
+
 namespace {
-
-int32_t lEstadoGraficos = 0;
-
-struct Vivo {
-    int32_t grafico = 0, conjunto = 0, desplazamiento = 0;
-};
-
-// One scrolling graph, built as the acquisition window builds it.
-Vivo graficoVivo(int32_t pagina, std::array<double, 4> b, const QString& titulo, double minimo,
-                 double maximo, double tick, std::array<int32_t, 3> colores, int escala,
-                 int32_t guia) {
-    Vivo r;
-    int32_t area = 0;
-    r.grafico = WGCreateGraph(pagina, b[0], b[1], b[2], b[3], 7, 4, 1, &lEstadoGraficos, &area);
-    const int32_t g = r.grafico;
-    WGSetPlotArea(g, area, 0.06, 0.1, 0.97, 0.9, 0);
-    WGScalePlotArea(g, 0, minimo, escala, maximo);
-    WGSetXYIntercepts(g, 0, minimo);
-    r.conjunto = WRDefineDynDataSet("Canal1", 1, titulo, "", 0);
-    WGSetLineStyle(g, area, 0, 1, 15);
-    WGSetTextByName(2, "Arial", 10, 3);
-    const int32_t t = WRDrawTimeAxis(g, escala <= 10 ? 1 : (escala <= 30 ? 5 : 10), 5, 3, 1, 0);
-    const int32_t y = WGDrawYAxis(g, area, tick, 4, 3);
-    WGSetLineStyle(g, area, 2, 1, 15);
-    WRDynGrid(g, y, 0, 1);
-    WGSetTextByName(5, "Arial", 12, 3);
-    WGTitleAxis(g, area, y, 1, titulo);
-    WGSetTextByName(5, "Arial", 9, 3);
-    WGLabelAxis(g, area, y, 1, 0, 0, 0, "");
-    WGSetTextByName(5, "Arial", 10, 3);
-    const int32_t l = WRLabelTimeAxis(g, t, 0, 4, 0, 1, 0, 0, 0.0, 0, "LL");
-    const std::array<int32_t, 3> ceros{0, 0, 0}, unos{1, 1, 1};
-    r.desplazamiento =
-        WRSetScrollGraph(g, r.conjunto, 0.005, 0.5, 1, 0, &ceros[0], &unos[0], &colores[0]);
-    WGSetTextByName(2, "Arial", 12, 3);
-    WRStartTimeLabelsUpdate(g, l, guia != 0 ? guia : r.desplazamiento);
-    return r;
-}
-
-struct PaginaViva {
-    int32_t pagina = 0;
-    std::array<Vivo, 3> graficos; // force, frequency, amplitude
-};
-
-PaginaViva paginaViva(QWidget* ventana, int escala) {
-    PaginaViva p;
-    p.pagina = WGCreatePage("vivo", ventana, "vivo", "PageMenu", 7, 8, 0x52000000, 1, 0, 0, 0, 0,
-                            &lEstadoGraficos);
-    p.graficos[0] = graficoVivo(p.pagina, {0.0001, 0.0001, 0.904, 0.33}, "Fuerza", 0, 5, 1,
-                                {12, 10, 14}, escala, 0);
-    const int32_t guia = p.graficos[0].desplazamiento;
-    p.graficos[1] = graficoVivo(p.pagina, {0.0001, 0.33, 0.904, 0.66}, "Frecuencia", 0, 200, 50,
-                                {10, 10, 14}, escala, guia);
-    p.graficos[2] = graficoVivo(p.pagina, {0.0001, 0.66, 0.904, 0.999}, "Amplitud", 0, 24, 6,
-                                {14, 10, 14}, escala, guia);
-    WGUpdatePage(p.pagina);
-    return p;
-}
 
 // A force signal that looks like twitches summing under a train of stimuli.
 double fuerzaSimulada(int64_t i) {
@@ -97,50 +42,9 @@ void alimenta(const PaginaViva& p, int64_t i) {
     double f = fuerzaSimulada(i);
     double frecuencia = 2.0;
     double amplitud = i * 0.005 > 1.0 ? 12.0 : 4.0;
-    WRUpdateData(p.graficos[0].conjunto, f, p.graficos[0].grafico);
-    WRUpdateData(p.graficos[2].conjunto, amplitud, p.graficos[2].grafico);
-    WRUpdateData(p.graficos[1].conjunto, frecuencia, p.graficos[1].grafico);
-}
-
-struct Historico {
-    int32_t grafico = 0, area = 0, ejeX = 0, ejeY = 0, c1 = 0, c2 = 0;
-};
-
-// One static graph, built as the history window builds it.
-Historico graficoHistorico(int32_t pagina, std::array<double, 4> b, const QString& nombre,
-                           const std::vector<double>& ts, const std::vector<double>& vs,
-                           double inicio, int segundos, double minimo, double maximo, double tick,
-                           int32_t color, const QString& titulo, int puntosValor) {
-    Historico r;
-    r.grafico = WGCreateGraph(pagina, b[0], b[1], b[2], b[3], 7, 4, 1, &lEstadoGraficos, &r.area);
-    const int32_t g = r.grafico, p = r.area;
-    const int32_t d =
-        WGDefineDataSetVB(nombre, ts.data(), vs.data(), static_cast<int32_t>(ts.size()));
-    WGSetPlotArea(g, p, 0.05, 0.1, 0.97, 0.9, 0);
-    WGScalePlotArea(g, inicio, minimo, inicio + segundos, maximo);
-    WGSetXYIntercepts(g, inicio, minimo);
-    WGSetLineStyle(g, p, 0, 1, 15);
-    r.ejeX = WGDrawXAxis(g, p, segundos <= 10 ? 1 : (segundos <= 30 ? 5 : 10), 5, 3);
-    r.ejeY = WGDrawYAxis(g, p, tick, 4, 3);
-    WGSetTextByName(5, "Arial", 12, 3);
-    WGTitleAxis(g, p, r.ejeY, 1, nombre);
-    WGSetLineStyle(g, p, 0, 1, color);
-    WGLinePlot(g, p, d, 0, 0);
-    WGSetTextByName(5, "Arial", 9, 3);
-    WGLabelAxis(g, p, r.ejeX, 0, 3, 0, 0, "");
-    WGSetTextByName(5, "Arial", puntosValor, 3);
-    WGLabelAxis(g, p, r.ejeY, 1, 0, 0, 0, "");
-    if (!titulo.isEmpty()) {
-        WGSetTextByName(2, "Arial", 12, 3);
-        WGTitleGraph(g, p, titulo);
-    }
-    WGSetLineStyle(g, p, 2, 1, 15);
-    WGDrawGrid(g, r.ejeY, 0);
-    WGSetDataCursor(g, p, 2, r.ejeX, r.ejeY, 12, 2, 0, 1);
-    r.c1 = WGSetDataCursorVB(g, p, 2, 517, 2, r.ejeX, r.ejeY, 12, 2, 0, 1);
-    WGSetDataCursor(g, p, 2, r.ejeX, r.ejeY, 12, 2, 0, 4);
-    r.c2 = WGSetDataCursorVB(g, p, 2, 517, 2, r.ejeX, r.ejeY, 12, 2, 0, 4);
-    return r;
+    WRUpdateData(p.fuerza.conjunto, f, p.fuerza.grafico);
+    WRUpdateData(p.amplitud.conjunto, amplitud, p.amplitud.grafico);
+    WRUpdateData(p.frecuencia.conjunto, frecuencia, p.frecuencia.grafico);
 }
 
 struct DatosPagina {
@@ -162,7 +66,7 @@ DatosPagina datosPagina(int segundos, double inicio) {
 
 struct PaginaHistorica {
     int32_t pagina = 0;
-    std::array<Historico, 3> graficos; // force, amplitude, frequency
+    std::array<GraficoHistorico, 3> graficos; // force, amplitude, frequency
 };
 
 PaginaHistorica paginaHistorica(QWidget* ventana, const DatosPagina& d, int segundos,
@@ -170,13 +74,16 @@ PaginaHistorica paginaHistorica(QWidget* ventana, const DatosPagina& d, int segu
     PaginaHistorica h;
     h.pagina = WGCreatePage("hist", ventana, "hist", "PageMenu", 7, 8, 0x52000000, 1, 0, 0, 0, 0,
                             &lEstadoGraficos);
-    h.graficos[0] =
-        graficoHistorico(h.pagina, {0.0001, 0.0001, 0.89, 0.2999}, "Fuerza", d.ts, d.fuerza, inicio,
-                         segundos, 0, 5, 1, 12, "Fuerza de Contracción", 9);
-    h.graficos[1] = graficoHistorico(h.pagina, {0.0001, 0.3001, 0.89, 0.5999}, "Amplitud", d.ts,
-                                     d.amplitud, inicio, segundos, 0, 24, 4, 14, "", 9);
-    h.graficos[2] = graficoHistorico(h.pagina, {0.0001, 0.6001, 0.89, 0.9999}, "Frecuencia", d.ts,
-                                     d.frecuencia, inicio, segundos, 0, 200, 50, 10, "", 8);
+    const auto n = static_cast<int32_t>(d.ts.size());
+    h.graficos[0] = graficoHistorico(h.pagina, {0.0001, 0.0001, 0.89, 0.2999}, "Fuerza",
+                                     d.ts.data(), d.fuerza.data(), n, inicio, segundos, 0, 5, 1, 12,
+                                     "Fuerza de Contracción", 9);
+    h.graficos[1] =
+        graficoHistorico(h.pagina, {0.0001, 0.3001, 0.89, 0.5999}, "Amplitud", d.ts.data(),
+                         d.amplitud.data(), n, inicio, segundos, 0, 24, 4, 14, "", 9);
+    h.graficos[2] =
+        graficoHistorico(h.pagina, {0.0001, 0.6001, 0.89, 0.9999}, "Frecuencia", d.ts.data(),
+                         d.frecuencia.data(), n, inicio, segundos, 0, 200, 50, 10, "", 8);
     WGUpdatePage(h.pagina);
     return h;
 }
@@ -193,7 +100,7 @@ int escribePngs(const QString& carpeta) {
     QWidget ventana;
     ventana.resize(1185, 760); // a child window of about 11850 twips
     ventana.show();
-    const PaginaViva viva = paginaViva(&ventana, 5);
+    const PaginaViva viva = paginaVivaModo3(&ventana, 5);
     for (int64_t i = 0; i < 1500; ++i)
         alimenta(viva, i);
     kit_inspeccion::repintaPendientes();
@@ -204,8 +111,8 @@ int escribePngs(const QString& carpeta) {
 
     const DatosPagina d = datosPagina(5, 3);
     const PaginaHistorica h = paginaHistorica(&ventana, d, 5, 3);
-    WGMoveDataCursor(h.graficos[0].grafico, h.graficos[0].c1, d.ts[410], d.fuerza[410], -1);
-    WGMoveDataCursor(h.graficos[1].grafico, h.graficos[1].c2, d.ts[720], d.amplitud[720], -1);
+    WGMoveDataCursor(h.graficos[0].grafico, h.graficos[0].cursor1, d.ts[410], d.fuerza[410], -1);
+    WGMoveDataCursor(h.graficos[1].grafico, h.graficos[1].cursor2, d.ts[720], d.amplitud[720], -1);
     kit_inspeccion::repintaPendientes();
     esperaEventos(100);
     const QString estatico = carpeta + "/kit_estatico.png";
@@ -225,7 +132,7 @@ void cpuVivo(int segundos) {
     auto mide = [&](bool conPagina) {
         PaginaViva p;
         if (conPagina)
-            p = paginaViva(&ventana, 5);
+            p = paginaVivaModo3(&ventana, 5);
         int64_t i = 0;
         QTimer alimentador;
         alimentador.setTimerType(Qt::PreciseTimer);
@@ -247,7 +154,7 @@ void cpuVivo(int segundos) {
         const double pared = static_cast<double>(reloj.elapsed()) / 1000.0;
         int64_t repintados = 0;
         if (conPagina) {
-            repintados = kit_inspeccion::infoGrafico(p.graficos[0].grafico)->repintados;
+            repintados = kit_inspeccion::infoGrafico(p.fuerza.grafico)->repintados;
             WGClosePage(p.pagina);
         }
         struct R {
@@ -267,13 +174,13 @@ void cpuVivo(int segundos) {
 void costeActualizacion() {
     QWidget ventana;
     ventana.resize(1185, 760);
-    const PaginaViva p = paginaViva(&ventana, 31);
+    const PaginaViva p = paginaVivaModo3(&ventana, 31);
     const int n = 5'000'000;
     double v = 0;
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) {
         v = i & 255;
-        WRUpdateData(p.graficos[0].conjunto, v, p.graficos[0].grafico);
+        WRUpdateData(p.fuerza.conjunto, v, p.fuerza.grafico);
     }
     const auto t1 = std::chrono::steady_clock::now();
     const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count() / n;

@@ -2,6 +2,7 @@
 // its read-only inspection on real widgets (offscreen).
 #include "external/charting_kit.h"
 #include "external/charting_kit_inspect.h"
+#include "support/paginas_kit.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -23,90 +24,11 @@
 #include <vector>
 
 namespace ki = kit_inspeccion;
+using namespace paginas_kit;
 
 namespace {
 
-int32_t lEstadoGraficos = 0;
-
-// --- The live page of an acquisition window ------------------------------------------------------
-
-struct GraficoVivo {
-    int32_t grafico = 0, conjunto = 0, desplazamiento = 0, ejeTiempo = 0;
-};
-
-struct AjusteVivo {
-    QString titulo;
-    double minimo, maximo, corte, tick;
-    std::array<int32_t, 3> colores;
-};
-
-const AjusteVivo kFuerza{"Fuerza", 0, 5, 0, 1, {12, 10, 14}};
-const AjusteVivo kAmplitud{"Amplitud", 0, 24, 0, 6, {14, 10, 14}};
-const AjusteVivo kFrecuencia{"Frecuencia", 0, 200, 0, 50, {10, 10, 14}};
-
-int32_t dibujaEjeTiempo(int32_t g, int escala) {
-    WGSetTextByName(2, "Arial", 10, 3);
-    if (escala > 60)
-        return 0;
-    const double tick = escala <= 10 ? 1 : (escala <= 30 ? 5 : 10);
-    return WRDrawTimeAxis(g, tick, 5, 3, 1, 0);
-}
-
-GraficoVivo graficoVivo(int32_t pagina, std::array<double, 4> banda, const AjusteVivo& a,
-                        int escala, double periodo, int32_t desplazamientoFuerza) {
-    GraficoVivo r;
-    int32_t area = 0;
-    const int32_t g = WGCreateGraph(pagina, banda[0], banda[1], banda[2], banda[3], 7, 4, 1,
-                                    &lEstadoGraficos, &area);
-    r.grafico = g;
-    WGSetPlotArea(g, area, 0.06, 0.1, 0.97, 0.9, 0);
-    WGScalePlotArea(g, 0, a.minimo, escala, a.maximo);
-    WGSetXYIntercepts(g, 0, a.corte);
-    r.conjunto = WRDefineDynDataSet("Canal1", 1, a.titulo, "", 0);
-    WGSetLineStyle(g, area, 0, 1, 15);
-    r.ejeTiempo = dibujaEjeTiempo(g, escala);
-    const int32_t y = WGDrawYAxis(g, area, a.tick, 4, 3);
-    WGSetLineStyle(g, area, 2, 1, 15);
-    WRDynGrid(g, y, 0, 1);
-    WGSetTextByName(5, "Arial", 12, 3);
-    WGTitleAxis(g, area, y, 1, a.titulo);
-    WGSetTextByName(5, "Arial", 9, 3);
-    WGLabelAxis(g, area, y, 1, 0, 0, 0, "");
-    WGSetTextByName(5, "Arial", 10, 3);
-    const int32_t etiquetas = WRLabelTimeAxis(g, r.ejeTiempo, 0, 4, 0, 1, 0, 0, 0.0, 0, "LL");
-    const std::array<int32_t, 3> ceros{0, 0, 0}, unos{1, 1, 1};
-    r.desplazamiento =
-        WRSetScrollGraph(g, r.conjunto, periodo, 0.5, 1, 0, &ceros[0], &unos[0], &a.colores[0]);
-    WGSetTextByName(2, "Arial", 12, 3);
-    WRStartTimeLabelsUpdate(g, etiquetas,
-                            desplazamientoFuerza != 0 ? desplazamientoFuerza : r.desplazamiento);
-    return r;
-}
-
-// Graph mode 3: force, frequency, amplitude.
-struct PaginaViva {
-    int32_t pagina = 0;
-    GraficoVivo fuerza, frecuencia, amplitud;
-};
-
-PaginaViva paginaVivaModo3(QWidget* ventana, int escala, double periodo = 0.005) {
-    PaginaViva p;
-    p.pagina = WGCreatePage("prueba", ventana, "prueba", "PageMenu", 7, 8, 0x52000000, 1, 0, 0, 0,
-                            0, &lEstadoGraficos);
-    p.fuerza = graficoVivo(p.pagina, {0.0001, 0.0001, 0.904, 0.33}, kFuerza, escala, periodo, 0);
-    const int32_t d = p.fuerza.desplazamiento;
-    p.frecuencia =
-        graficoVivo(p.pagina, {0.0001, 0.33, 0.904, 0.66}, kFrecuencia, escala, periodo, d);
-    p.amplitud = graficoVivo(p.pagina, {0.0001, 0.66, 0.904, 0.999}, kAmplitud, escala, periodo, d);
-    WGUpdatePage(p.pagina);
-    return p;
-}
-
 // --- The static page of a history window ---------------------------------------------------------
-
-struct GraficoHistorico {
-    int32_t grafico = 0, area = 0, conjunto = 0, ejeX = 0, ejeY = 0, cursor1 = 0, cursor2 = 0;
-};
 
 struct LlamadaRaton {
     int32_t hwnd, grafico, mensaje, x, y;
@@ -118,47 +40,6 @@ void anota(int32_t hwnd, int32_t g, int32_t m, int32_t x, int32_t y) {
     llamadas.push_back({hwnd, g, m, x, y});
     if (alLlamar)
         alLlamar(llamadas.back());
-}
-
-GraficoHistorico graficoHistorico(int32_t pagina, std::array<double, 4> banda,
-                                  const QString& nombre, const double* ts, const double* vs,
-                                  int32_t n, double inicio, int segundos, double minimo,
-                                  double maximo, double tick, int32_t color,
-                                  const QString& titulo) {
-    GraficoHistorico r;
-    r.grafico = WGCreateGraph(pagina, banda[0], banda[1], banda[2], banda[3], 7, 4, 1,
-                              &lEstadoGraficos, &r.area);
-    const int32_t g = r.grafico, p = r.area;
-    r.conjunto = WGDefineDataSetVB(nombre, ts, vs, n);
-    WGSetPlotArea(g, p, 0.05, 0.1, 0.97, 0.9, 0);
-    WGScalePlotArea(g, inicio, minimo, inicio + segundos, maximo);
-    WGSetXYIntercepts(g, inicio, minimo);
-    WGSetLineStyle(g, p, 0, 1, 15);
-    r.ejeX = WGDrawXAxis(g, p, segundos <= 10 ? 1 : (segundos <= 30 ? 5 : 10), 5, 3);
-    r.ejeY = WGDrawYAxis(g, p, tick, 4, 3);
-    WGSetTextByName(5, "Arial", 12, 3);
-    WGTitleAxis(g, p, r.ejeY, 1, nombre);
-    WGSetLineStyle(g, p, 0, 1, color);
-    WGLinePlot(g, p, r.conjunto, 0, 0);
-    WGSetTextByName(5, "Arial", 9, 3);
-    WGLabelAxis(g, p, r.ejeX, 0, 3, 0, 0, "");
-    WGLabelAxis(g, p, r.ejeY, 1, 0, 0, 0, "");
-    if (!titulo.isEmpty()) {
-        WGSetTextByName(2, "Arial", 12, 3);
-        WGTitleGraph(g, p, titulo);
-    }
-    WGSetLineStyle(g, p, 2, 1, 15);
-    WGDrawGrid(g, r.ejeY, 0);
-    WGSetProcessMouseEventFlag(true);
-    WGSetMouseEventAction(g, 513, 6, anota);
-    WGSetMouseEventAction(g, 514, 6, anota);
-    WGSetMouseEventAction(g, 516, 6, anota);
-    WGSetMouseEventAction(g, 517, 6, anota);
-    WGSetDataCursor(g, p, 2, r.ejeX, r.ejeY, 12, 2, 0, 1);
-    r.cursor1 = WGSetDataCursorVB(g, p, 2, 517, 2, r.ejeX, r.ejeY, 12, 2, 0, 1);
-    WGSetDataCursor(g, p, 2, r.ejeX, r.ejeY, 12, 2, 0, 4);
-    r.cursor2 = WGSetDataCursorVB(g, p, 2, 517, 2, r.ejeX, r.ejeY, 12, 2, 0, 4);
-    return r;
 }
 
 // A page of 5 s from second 2 with a force ramp and a triangle of amplitude, 200 samples a second.
@@ -179,10 +60,11 @@ std::unique_ptr<PaginaHistorica> paginaHistorica(QWidget* ventana) {
     const int32_t n = static_cast<int32_t>(h->ts.size());
     h->pagina = WGCreatePage("hist", ventana, "hist", "PageMenu", 7, 8, 0x52000000, 1, 0, 0, 0, 0,
                              &lEstadoGraficos);
-    h->fuerza = graficoHistorico(h->pagina, {0.0001, 0.0001, 0.89, 0.499}, "Fuerza", h->ts.data(),
-                                 h->fs.data(), n, 2, 5, 0, 5, 1, 12, "Fuerza de Contracción");
+    h->fuerza =
+        graficoHistorico(h->pagina, {0.0001, 0.0001, 0.89, 0.499}, "Fuerza", h->ts.data(),
+                         h->fs.data(), n, 2, 5, 0, 5, 1, 12, "Fuerza de Contracción", 9, anota);
     h->amplitud = graficoHistorico(h->pagina, {0.0001, 0.499, 0.89, 0.9999}, "Amplitud",
-                                   h->ts.data(), h->as.data(), n, 2, 5, 0, 24, 4, 14, "");
+                                   h->ts.data(), h->as.data(), n, 2, 5, 0, 24, 4, 14, "", 9, anota);
     WGUpdatePage(h->pagina);
     return h;
 }
