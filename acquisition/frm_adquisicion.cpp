@@ -15,6 +15,7 @@
 #include "stimulator/serial_control.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -419,6 +420,11 @@ bool frmAdquisicion::blnEstaEnPausa() {
 }
 
 void frmAdquisicion::subHabilitaBarras(bool bHabilita) {
+    // While one of the bars' commands is going out they stay disabled: the handler that sends it
+    // enables them at its end, as the state then says.
+    if (bHabilita && iEnviosEnCurso > 0) {
+        return;
+    }
     vscAmplitud->setEnabled(bHabilita);
     vscFrecuencia->setEnabled(bHabilita);
 }
@@ -551,46 +557,71 @@ bool frmAdquisicion::fntPreguntaGuardar() {
 
 void frmAdquisicion::evParaAdquisicion() {
     OperacionEnCurso operacion(this);
-    if (iEstadoAdquisicion == kEstadoGrabando) {
-        if (fntPreguntaGuardar()) {
-            evGrabaHistorico();
-        }
-        if (bCerrada) {
-            return;
-        }
-    }
-    // Only the window that receives the samples stops receiving them.
-    if (frmAdquisicionActiva == this) {
-        frmAdquisicionActiva = nullptr;
-    }
+    const bool bGrababa = iEstadoAdquisicion == kEstadoGrabando;
+    // From this moment nothing more is taken or stored, and the board is put at rest; only then
+    // is the user asked about saving, so the recording ends where Finish was chosen.
     tmrSegundo->stop();
     bPropiedad = false;
     iEstadoAdquisicion = fntEstadoSiguiente(OrdenAdquisicion::Para, iEstadoAdquisicion);
-    if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
+    subHabilitaBarras(false);
+    IVentanaPrincipal* principal = fntVentanaPrincipal();
+    if (principal != nullptr) {
+        principal->subLiberaPlaca(this);
+    } else if (frmAdquisicionActiva == this) {
+        frmAdquisicionActiva = nullptr;
+    }
+    if (bCerrada) {
+        return;
+    }
+    if (principal != nullptr) {
         principal->subAjustaEstadoAdquisicion(this, kEstadoFinalizado, false);
     }
-    subHabilitaBarras(false);
+    if (bGrababa && fntPreguntaGuardar()) {
+        evGrabaHistorico();
+    }
 }
 
 // --- Stimulation scroll bars ---
 
-void frmAdquisicion::subEnviaOrdenes(void (*ordenes)(frmAdquisicion&, SerialControl&)) {
+bool frmAdquisicion::fntPuedeEstimular() const {
+    // Only the window that owns the board stimulates, and only while its bars are usable.
+    return !bCerrada && frmAdquisicionActiva == this && fntBarrasHabilitadas(iEstadoAdquisicion);
+}
+
+void frmAdquisicion::subEnviaOrdenes(const QList<std::optional<QByteArray>>& ordenes) {
     IVentanaPrincipal* principal = fntVentanaPrincipal();
-    if (principal == nullptr) {
+    if (principal == nullptr || !fntPuedeEstimular()) {
         return;
     }
     SerialControl& puerto = principal->fntPuertoUtilizado();
     if (!puerto.PortOpen()) {
         return;
     }
+    ++iEnviosEnCurso;
     try {
-        ordenes(*this, puerto);
+        ::subEnviaOrdenes(puerto, ordenes);
     } catch (const ErrorSerie& error) {
-        // Finished or closed while the command was going out: the port was closed on purpose.
-        if (bCerrada || iEstadoAdquisicion == kEstadoFinalizado) {
-            return;
+        // Finished, closed or let go while the command was going out (the port was closed on
+        // purpose), or the device is gone, which is reported once on its own.
+        if (fntPuedeEstimular() && !puerto.dispositivoPerdidoDesdeApertura() &&
+            error.numero() != errores_serie::kDispositivoPerdido) {
+            subMensajeError(this, error.textoMensaje());
         }
-        subMensajeError(this, error.textoMensaje());
+    }
+    --iEnviosEnCurso;
+}
+
+void frmAdquisicion::subFinEnvioBarra(QScrollBar* barra) {
+    if (bCerrada) {
+        return;
+    }
+    if (fntBarrasHabilitadas(iEstadoAdquisicion)) {
+        subHabilitaBarras(true);
+        if (iEnviosEnCurso == 0) {
+            barra->setFocus();
+        }
+    } else {
+        subHabilitaBarras(false);
     }
 }
 
@@ -602,21 +633,17 @@ void frmAdquisicion::vscAmplitud_Change() {
     subHabilitaBarras(false);
     if (intValorAmplitud < 256) {
         intValorAmplitud = static_cast<int16_t>(vscAmplitud->value());
-        subEnviaOrdenes([](frmAdquisicion& v, SerialControl& puerto) {
-            subFijaAmplitud(v.intValorAmplitud, puerto);
-            if (v.intValorFrecuencia == 0 && !v.bCerrada) {
-                subAmplitudCero(puerto);
-            }
-        });
+        QList<std::optional<QByteArray>> ordenes = {fntTramaAmplitud(intValorAmplitud)};
+        if (intValorFrecuencia == 0) {
+            ordenes.append(fntTramaAmplitud(0));
+        }
+        subEnviaOrdenes(ordenes);
     }
     if (bCerrada) {
         return;
     }
     lblAmplitud->setText(fntTextoAmplitud(intValorAmplitud));
-    if (fntBarrasHabilitadas(iEstadoAdquisicion)) {
-        subHabilitaBarras(true);
-        vscAmplitud->setFocus();
-    }
+    subFinEnvioBarra(vscAmplitud);
 }
 
 void frmAdquisicion::vscFrecuencia_Change() {
@@ -628,30 +655,18 @@ void frmAdquisicion::vscFrecuencia_Change() {
     if (intValorFrecuencia < kNumeroDivisores) {
         intValorFrecuencia = static_cast<int16_t>(vscFrecuencia->value());
         if (intValorFrecuencia != 0) {
-            subEnviaOrdenes([](frmAdquisicion& v, SerialControl& puerto) {
-                subFijaFrecuencia(intTablaDivisores[static_cast<std::size_t>(v.intValorFrecuencia)],
-                                  puerto);
-                if (!v.bCerrada) {
-                    subFijaAmplitud(v.intValorAmplitud, puerto);
-                }
-            });
+            subEnviaOrdenes(
+                {fntTramaFrecuencia(intTablaDivisores[static_cast<std::size_t>(intValorFrecuencia)]),
+                 fntTramaAmplitud(intValorAmplitud)});
         } else {
-            subEnviaOrdenes([](frmAdquisicion& v, SerialControl& puerto) {
-                subFrecuenciaReposo(puerto);
-                if (!v.bCerrada) {
-                    subAmplitudCero(puerto);
-                }
-            });
+            subEnviaOrdenes({fntTramaFrecuencia(intTablaDivisores[1]), fntTramaAmplitud(0)});
         }
     }
     if (bCerrada) {
         return;
     }
     lblFrecuencia->setText(fntTextoFrecuencia(intValorFrecuencia));
-    if (fntBarrasHabilitadas(iEstadoAdquisicion)) {
-        subHabilitaBarras(true);
-        vscFrecuencia->setFocus();
-    }
+    subFinEnvioBarra(vscFrecuencia);
 }
 
 // --- Samples and counters ---
@@ -710,29 +725,60 @@ void frmAdquisicion::tmrSegundo_Timer() {
 // --- Saving and printing ---
 
 void frmAdquisicion::evGrabaHistorico() {
+    fntGraba();
+}
+
+frmAdquisicion::ResultadoGrabacion frmAdquisicion::fntGraba() {
     OperacionEnCurso operacion(this);
-    const QString ruta = strDirectorioExperimento + QStringLiteral("/") + strFicheroExperimento +
-                         QStringLiteral(".txt");
     frmFormatoGrabacion dialogo(this);
     dialogo.setWindowTitle(QStringLiteral("Formato Grabación"));
     dialogo.exec();
     if (bCerrada || dialogo.bSalidaVentana) {
-        return;
+        return ResultadoGrabacion::Cancelada;
     }
+    const QString ruta = strDirectorioExperimento + QStringLiteral("/") + strFicheroExperimento +
+                         QStringLiteral(".txt");
+    if (!fntGrabaEn(ruta, dialogo.strPuntoDecimal, dialogo.strSeparacion)) {
+        subMensajeError(this, QStringLiteral("Error: Error al grabar la simulación"));
+        return ResultadoGrabacion::Fallida;
+    }
+    return ResultadoGrabacion::Grabada;
+}
+
+bool frmAdquisicion::fntGrabaEn(const QString& ruta, const QString& strPunto,
+                                const QString& strSeparador) {
     std::string strRuta = ruta.toStdString();
-    std::string strPunto = dialogo.strPuntoDecimal.toStdString();
-    std::string strSeparacion = dialogo.strSeparacion.toStdString();
+    std::string strPuntoDecimal = strPunto.toStdString();
+    std::string strSeparacion = strSeparador.toStdString();
     std::string strFichero = strFicheroExperimento.toStdString();
     std::string strTexto = strExperimento.toStdString();
-    const int32_t resultado = fntGrabaBufferFichero(iNumeroVentana, strRuta, strPunto,
+    const int32_t resultado = fntGrabaBufferFichero(iNumeroVentana, strRuta, strPuntoDecimal,
                                                     strSeparacion, strFichero, strTexto);
     strFicheroExperimento = QString::fromStdString(strFichero);
     strExperimento = QString::fromStdString(strTexto);
     if (resultado == 1) {
-        subMensajeError(this, QStringLiteral("Error: Error al grabar la simulación"));
-    } else {
-        bGrabacionPendiente = false;
+        return false;
     }
+    bGrabacionPendiente = false;
+    return true;
+}
+
+bool frmAdquisicion::fntGrabaAlTerminar(const QString& strCarpeta) {
+    if (bCerrada || !bGrabacionPendiente || fntLeePunteroEscritura(iNumeroVentana) <= 0) {
+        return true;
+    }
+    // The window's own name; a file already there keeps its content and the recording takes the
+    // first free name "name-1", "name-2"...
+    const QString base = strCarpeta + QStringLiteral("/") + strFicheroExperimento;
+    QString ruta = base + QStringLiteral(".txt");
+    for (int n = 1; QFileInfo::exists(ruta); ++n) {
+        ruta = base + QStringLiteral("-%1.txt").arg(n);
+    }
+    const QString fichero = strFicheroExperimento;
+    strFicheroExperimento = QFileInfo(ruta).completeBaseName();
+    const bool grabada = fntGrabaEn(ruta, QStringLiteral(","), QStringLiteral(";"));
+    strFicheroExperimento = fichero;
+    return grabada;
 }
 
 void frmAdquisicion::evPreparaImpresora() {
@@ -758,13 +804,25 @@ void frmAdquisicion::subCerrarVentana() {
     }
     {
         OperacionEnCurso operacion(this);
-        // A recording that was never saved is not thrown away without asking.
+        // A recording that was never saved is not thrown away without asking; when the user wants
+        // it saved and that does not happen (the format dialog cancelled, a failed save), the
+        // window and its recording stay.
         if (bGrabacionPendiente && fntLeePunteroEscritura(iNumeroVentana) > 0 &&
-            fntPreguntaGuardar()) {
-            evGrabaHistorico();
+            fntPreguntaGuardar() && fntGraba() != ResultadoGrabacion::Grabada) {
+            return;
         }
         if (bCerrada) {
             return;
+        }
+        // The window goes: if it owns the board, the board is put at rest and the port closed.
+        if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
+            principal->subLiberaPlaca(this);
+        }
+        if (bCerrada) {
+            return;
+        }
+        if (frmAdquisicionActiva == this) {
+            frmAdquisicionActiva = nullptr;
         }
         bCancelaCierre = false;
         bCerrada = true;

@@ -6,9 +6,12 @@
 
 #include "shell/frm_ventana_hija.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class QFrame;
 class QGroupBox;
@@ -43,6 +46,7 @@ public:
     void evPropiedadesVentana() override;
     void evPintaValores(double& dblFuerza, double& dblFrecuencia, double& dblAmplitud) override;
     void evGrabaHistorico() override;
+    bool fntGrabaAlTerminar(const QString& strCarpeta) override;
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
@@ -71,10 +75,19 @@ private:
     void subHabilitaBarras(bool bHabilita);
     // "¿Deseas guardar el experimento?": true when the user chose OK.
     bool fntPreguntaGuardar();
-    // Sends stimulator commands through the main window's port. Nothing is written to a closed
-    // port; a command cut short because the window was finished or closed under it stops quietly,
-    // any other failure of the port is reported.
-    void subEnviaOrdenes(void (*ordenes)(frmAdquisicion&, SerialControl&));
+    // Sends stimulator commands, in one go, through the main window's port, when this window may
+    // stimulate (it owns the board and its bars are usable). Nothing is written to a closed port; a
+    // command cut short because the window was finished, closed or let go of the board stops
+    // quietly, and so does one cut by a lost device (reported once by the main window); any other
+    // failure of the port is reported.
+    void subEnviaOrdenes(const QList<std::optional<QByteArray>>& ordenes);
+    bool fntPuedeEstimular() const;
+    // End of a bar's command: the bars as the state now says, the focus back to the bar.
+    void subFinEnvioBarra(QScrollBar* barra);
+    // Saving: the format dialog, then the file.
+    enum class ResultadoGrabacion { Grabada, Cancelada, Fallida };
+    ResultadoGrabacion fntGraba();
+    bool fntGrabaEn(const QString& ruta, const QString& strPunto, const QString& strSeparador);
     // Removes the window from the main window and destroys it later.
     void subDescarga();
     // Operations that may run the event loop count themselves here, so that a close arriving in
@@ -111,6 +124,8 @@ private:
 
     // Samples stored since the last successful save.
     bool bGrabacionPendiente = false;
+    // Bar commands of this window going out now (one may run inside another's wait).
+    int iEnviosEnCurso = 0;
     // Operations of this window on the stack that may run the event loop, and a close that has
     // to wait for them.
     int iOperacionesEnCurso = 0;

@@ -117,7 +117,7 @@ int fntColumna(TipoVentana tipo, int16_t iEstadoAdquisicion) {
 } // namespace
 
 Distribucion fntDistribucion(TipoVentana tipo, int16_t iEstadoAdquisicion, bool bPropiedad,
-                             bool bPuertoAbierto) {
+                             bool bPuertoAbierto, bool bOtraPropietaria) {
     Distribucion d;
     const int columna = fntColumna(tipo, iEstadoAdquisicion);
     for (const Fila& fila : kTabla) {
@@ -142,7 +142,18 @@ Distribucion fntDistribucion(TipoVentana tipo, int16_t iEstadoAdquisicion, bool 
                 d.botones[static_cast<std::size_t>(n - 1)].habilitado = false;
             }
         }
-        d.bDescartaMuestras = (iEstadoAdquisicion == 2);
+        if (bOtraPropietaria) {
+            for (int i = 0; i < kNumeroOpciones[kTituloAccionesAdquisicion]; ++i) {
+                d.opciones[kTituloAccionesAdquisicion][static_cast<std::size_t>(i)].habilitado =
+                    false;
+            }
+            for (int n : kBotonesReglaPuerto) {
+                d.botones[static_cast<std::size_t>(n - 1)].habilitado = false;
+            }
+            d.opciones[kTituloHerramientas][2].habilitado = false;
+        } else {
+            d.bDescartaMuestras = (iEstadoAdquisicion == 2);
+        }
     }
     return d;
 }

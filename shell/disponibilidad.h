@@ -49,8 +49,12 @@ struct Distribucion {
 };
 
 // Layout for a window kind, its acquisition state (0 idle, 1 running, 2 paused, 3 finished,
-// 4 recording; read for acquisition windows only), whether that window owns the sample stream, and
-// whether the serial port is open now. A state outside 0..4 gets the finished layout, where no
-// acquisition command can be used.
+// 4 recording; read for acquisition windows only), whether that window owns the sample stream,
+// whether the serial port is open now, and whether another acquisition window owns the board. A
+// state outside 0..4 gets the finished layout, where no acquisition command can be used.
+//
+// One window at a time owns the board, from its start or record command until it finishes or
+// closes: while another window does, none of this window's acquisition commands (menu entries and
+// buttons) nor the port change can be used, and the discard flag is left to the owner's own calls.
 Distribucion fntDistribucion(TipoVentana tipo, int16_t iEstadoAdquisicion, bool bPropiedad,
-                             bool bPuertoAbierto);
+                             bool bPuertoAbierto, bool bOtraPropietaria = false);

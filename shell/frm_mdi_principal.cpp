@@ -22,7 +22,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include <set>
 
 namespace {
 
@@ -115,6 +114,15 @@ void subAplicaEstado(QAction* accion, const EstadoControl& estado) {
 
 } // namespace
 
+bool fntSigueAbierta(const frmVentanaHija* ventana) {
+    if (ventana == nullptr) {
+        return false;
+    }
+    // A child that has closed is hidden at once, and destroyed a little later.
+    const QWidget* marco = ventana->parentWidget();
+    return marco != nullptr ? !marco->isHidden() : !ventana->isHidden();
+}
+
 frmMDIPrincipal::frmMDIPrincipal(FabricaVentanas fabrica, QWidget* parent)
     : QMainWindow(parent), fabrica_(std::move(fabrica)), listImagenes_(fntListImagenes()) {
     setObjectName(QStringLiteral("frmMDIPrincipal"));
@@ -131,6 +139,7 @@ frmMDIPrincipal::frmMDIPrincipal(FabricaVentanas fabrica, QWidget* parent)
     connect(&mscPuertoSerie, &SerialControl::OnComm, this, &frmMDIPrincipal::mscPuertoSerie_OnComm);
     connect(&mscPuertoSerie, &SerialControl::dispositivoPerdido, this,
             &frmMDIPrincipal::subDispositivoPerdido, Qt::QueuedConnection);
+    lngUltimaCesion_ = fntRelojMilisegundos();
 
     subFijaVentanaPrincipal(this);
 }
@@ -315,16 +324,33 @@ void frmMDIPrincipal::subCarga() {
 
 void frmMDIPrincipal::subAjustaEstadoAdquisicion(frmVentanaHija* frmVentana,
                                                  int16_t iEstadoAdquisicion, bool bPropiedad) {
-    TipoVentana tipo = TipoVentana::Ninguna;
-    if (frmVentana != nullptr) {
-        tipo = frmVentana->esAdquisicion() ? TipoVentana::Adquisicion : TipoVentana::Historico;
-    }
-    const Distribucion d =
-        fntDistribucion(tipo, iEstadoAdquisicion, bPropiedad, mscPuertoSerie.PortOpen());
+    const Distribucion d = fntDistribucionPara(frmVentana, iEstadoAdquisicion, bPropiedad);
     subAplicaDistribucion(d);
     if (d.bDescartaMuestras) {
         bDescartaMuestras = *d.bDescartaMuestras;
     }
+}
+
+Distribucion frmMDIPrincipal::fntDistribucionPara(frmVentanaHija* ventana, int16_t iEstado,
+                                                  bool bPropiedad) const {
+    TipoVentana tipo = TipoVentana::Ninguna;
+    if (ventana != nullptr) {
+        tipo = ventana->esAdquisicion() ? TipoVentana::Adquisicion : TipoVentana::Historico;
+    }
+    frmVentanaHija* propietaria = frmAdquisicionActiva.data();
+    const bool bOtra = propietaria != nullptr && propietaria != ventana;
+    return fntDistribucion(tipo, iEstado, bPropiedad, mscPuertoSerie.PortOpen(), bOtra);
+}
+
+bool frmMDIPrincipal::fntOrdenPermitida(frmVentanaHija* ventana, int indice) const {
+    if (ventana == nullptr || !ventana->esAdquisicion() || bSaliendo_) {
+        return false;
+    }
+    const Distribucion d =
+        fntDistribucionPara(ventana, ventana->iEstadoAdquisicion, ventana->bPropiedad);
+    const EstadoControl& titulo = d.titulos[kTituloAccionesAdquisicion];
+    const EstadoControl& opcion = d.opcion(kTituloAccionesAdquisicion, indice);
+    return titulo.visible && titulo.habilitado && opcion.visible && opcion.habilitado;
 }
 
 void frmMDIPrincipal::subAplicaDistribucion(const Distribucion& d) {
@@ -388,6 +414,10 @@ void frmMDIPrincipal::subIndicadoresPuerto(int16_t intPuerto) {
 // Routing
 
 void frmMDIPrincipal::toolBarraHerramientas_ButtonClick(int n) {
+    // While the program is leaving, nothing new is started.
+    if (bSaliendo_) {
+        return;
+    }
     switch (n) {
     case 1:
         subSalirAplicacion();
@@ -422,6 +452,9 @@ void frmMDIPrincipal::toolBarraHerramientas_ButtonClick(int n) {
 }
 
 void frmMDIPrincipal::menuArchivoOpciones_Click(int Index) {
+    if (bSaliendo_) {
+        return;
+    }
     frmVentanaHija* activa = fntVentanaActiva();
     switch (Index) {
     case 0:
@@ -462,6 +495,9 @@ void frmMDIPrincipal::menuArchivoOpciones_Click(int Index) {
 }
 
 void frmMDIPrincipal::menuAccionesAdquisicionOpciones_Click(int Index) {
+    if (bSaliendo_) {
+        return;
+    }
     switch (Index) {
     case 0:
         subSecuenciaInicio();
@@ -481,6 +517,9 @@ void frmMDIPrincipal::menuAccionesAdquisicionOpciones_Click(int Index) {
 }
 
 void frmMDIPrincipal::menuAccionesHistoricoOpciones_Click(int Index) {
+    if (bSaliendo_) {
+        return;
+    }
     frmVentanaHija* activa = fntVentanaActiva();
     if (activa == nullptr || !activa->esHistorico()) {
         return;
@@ -504,6 +543,9 @@ void frmMDIPrincipal::menuAccionesHistoricoOpciones_Click(int Index) {
 }
 
 void frmMDIPrincipal::menuHerramientasOpciones_Click(int Index) {
+    if (bSaliendo_) {
+        return;
+    }
     switch (Index) {
     case 0:
         if (frmVentanaHija* activa = fntVentanaActiva()) {
@@ -524,6 +566,9 @@ void frmMDIPrincipal::menuHerramientasOpciones_Click(int Index) {
 }
 
 void frmMDIPrincipal::menuAyudaOpciones_Click(int Index) {
+    if (bSaliendo_) {
+        return;
+    }
     if (Index == 0) {
         frmAbout dialogo(this);
         dialogo.exec();
@@ -575,19 +620,20 @@ void frmMDIPrincipal::subCerrarExperimento() {
     if (!activa) {
         return;
     }
-    if (activa->esAdquisicion()) {
-        if (activa->blnEstaEnPausa() && mscPuertoSerie.PortOpen()) {
-            try {
-                mscPuertoSerie.setPortOpen(false);
-            } catch (const ErrorSerie&) {
-                // Closing cannot fail in a way the user could act on; the port is released.
-            }
-        }
+    // A running or recording window is not closed this way, whichever way the command came.
+    const Distribucion d = fntDistribucionPara(activa, activa->esAdquisicion() ? activa->iEstadoAdquisicion : int16_t{0},
+                                               activa->bPropiedad);
+    if (!d.opcion(kTituloArchivo, 1).habilitado || !d.opcion(kTituloArchivo, 1).visible) {
+        return;
     }
-    if (activa) {
-        activa->subCerrarVentana();
-        subOlvidaVentana(activa);
+    // An acquisition window that owns the board puts it at rest and closes the port itself, once it
+    // is sure to go; one whose recording could not be saved stays.
+    activa->subCerrarVentana();
+    if (fntSigueAbierta(activa)) {
+        subRefrescaDisponibilidad();
+        return;
     }
+    subOlvidaVentana(activa);
     subAjustaEstadoAdquisicion(nullptr, 0, false);
     // The frame has already activated another child, whose layout the line above has just undone.
     // It is not left to that child's next repaint, which never comes while all that shows of it is
@@ -604,39 +650,49 @@ void frmMDIPrincipal::subAbrirExperimento() {
 }
 
 void frmMDIPrincipal::subSalirAplicacion() {
+    if (bSaliendo_ || bPreguntandoSalida_) {
+        return;
+    }
     PeticionMensaje pregunta;
     pregunta.padre = this;
     pregunta.icono = QMessageBox::Question;
     pregunta.titulo = QStringLiteral("Atención");
     pregunta.texto = QStringLiteral("¿Deseas salir de la aplicación?");
     pregunta.botones = QMessageBox::Yes | QMessageBox::No;
-    if (fntMensaje(pregunta) != QMessageBox::Yes) {
+    bPreguntandoSalida_ = true;
+    const QMessageBox::StandardButton respuesta = fntMensaje(pregunta);
+    bPreguntandoSalida_ = false;
+    if (respuesta != QMessageBox::Yes || bSaliendo_) {
         return;
     }
+    bSaliendo_ = true;
     bCancelaCierre = false;
 
-    // Each child closes through its own operation, the active one first. A child that is still
-    // there after being asked is not asked again, so a window that cannot go never hangs the exit.
-    std::set<frmVentanaHija*> preguntadas;
+    // Each child closes through its own operation, the active one first. A child that stays (its
+    // recording was to be saved and could not be) stops the exit: nothing is lost.
     for (;;) {
-        frmVentanaHija* siguiente = fntVentanaActiva();
-        if (siguiente == nullptr || preguntadas.count(siguiente) != 0) {
+        QPointer<frmVentanaHija> siguiente = fntVentanaActiva();
+        if (!siguiente || !fntSigueAbierta(siguiente)) {
             siguiente = nullptr;
             for (QMdiSubWindow* sub : area_->subWindowList()) {
                 auto* hija = qobject_cast<frmVentanaHija*>(sub->widget());
-                if (hija != nullptr && preguntadas.count(hija) == 0) {
+                if (hija != nullptr && fntSigueAbierta(hija)) {
                     siguiente = hija;
                     break;
                 }
             }
         }
-        if (siguiente == nullptr) {
+        if (!siguiente) {
             break;
         }
-        preguntadas.insert(siguiente);
-        QPointer<frmVentanaHija> guardada = siguiente;
         siguiente->subCerrarVentana();
-        subOlvidaVentana(guardada);
+        if (fntSigueAbierta(siguiente)) {
+            bCancelaCierre = true;
+            bSaliendo_ = false;
+            subRefrescaDisponibilidad();
+            return;
+        }
+        subOlvidaVentana(siguiente);
     }
 
     close();
@@ -649,131 +705,6 @@ void frmMDIPrincipal::subOlvidaVentana(frmVentanaHija* ventana) {
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Acquisition commands and the port
-
-bool frmMDIPrincipal::fntAbrePuertoParaInicio(frmVentanaHija& ventana) {
-    QPointer<frmVentanaHija> guardada = &ventana;
-    try {
-        subAbrePuertoSerie(mscPuertoSerie);
-        return true;
-    } catch (const ErrorSerie& error) {
-        subMensajeError(this, error.textoMensaje());
-    }
-    if (guardada) {
-        guardada->subDeshaceInicio();
-    }
-    return false;
-}
-
-void frmMDIPrincipal::subSecuenciaInicio() {
-    QPointer<frmVentanaHija> ventana = fntAdquisicionActiva();
-    if (!ventana) {
-        return;
-    }
-    ventana->evInciaAdquisicion();
-    if (!ventana) {
-        return;
-    }
-    if (!mscPuertoSerie.PortOpen() && !fntAbrePuertoParaInicio(*ventana)) {
-        return;
-    }
-    if (ventana) {
-        ventana->evInciaAdquisicion();
-    }
-}
-
-void frmMDIPrincipal::subSecuenciaPausa() {
-    if (frmVentanaHija* ventana = fntAdquisicionActiva()) {
-        ventana->evDetieneAdquisicion();
-    }
-}
-
-void frmMDIPrincipal::subSecuenciaFinaliza() {
-    frmVentanaHija* ventana = fntAdquisicionActiva();
-    if (ventana == nullptr) {
-        return;
-    }
-    ventana->evParaAdquisicion();
-    try {
-        if (mscPuertoSerie.PortOpen()) {
-            subSecuenciaReposo(mscPuertoSerie);
-        }
-        if (mscPuertoSerie.PortOpen()) {
-            mscPuertoSerie.setPortOpen(false);
-        }
-    } catch (const ErrorSerie& error) {
-        // A port closed under the sequence (a vanished device, already reported, or a close
-        // request that put the board at rest meanwhile) ends it quietly.
-        if (error.numero() != errores_serie::kPuertoCerrado) {
-            subMensajeError(this, error.textoMensaje());
-        }
-        try {
-            if (mscPuertoSerie.PortOpen()) {
-                mscPuertoSerie.setPortOpen(false);
-            }
-        } catch (const ErrorSerie&) {
-        }
-    }
-}
-
-void frmMDIPrincipal::subSecuenciaGraba() {
-    QPointer<frmVentanaHija> ventana = fntAdquisicionActiva();
-    if (!ventana) {
-        return;
-    }
-    if (ventana->intGrabaInciaAdquisicion() != 0 || !ventana) {
-        return;
-    }
-    if (!mscPuertoSerie.PortOpen() && !fntAbrePuertoParaInicio(*ventana)) {
-        return;
-    }
-    if (ventana) {
-        ventana->intGrabaInciaAdquisicion();
-    }
-}
-
-void frmMDIPrincipal::closeEvent(QCloseEvent* evento) {
-    evento->setAccepted(!bCancelaCierre);
-    subReposoAlCerrar();
-}
-
-void frmMDIPrincipal::subReposoAlCerrar() {
-    // A close request made while the board is being put at rest by an earlier one adds nothing.
-    if (enReposoAlCerrar_) {
-        return;
-    }
-    enReposoAlCerrar_ = true;
-    try {
-        // The control keeps the port and settings it was last given; it is not configured again.
-        if (!mscPuertoSerie.PortOpen()) {
-            mscPuertoSerie.setPortOpen(true);
-        }
-        subSecuenciaReposo(mscPuertoSerie);
-    } catch (const ErrorSerie& error) {
-        subMensajeError(this, error.textoMensaje());
-    }
-    try {
-        if (mscPuertoSerie.PortOpen()) {
-            mscPuertoSerie.setPortOpen(false);
-        }
-    } catch (const ErrorSerie&) {
-    }
-    enReposoAlCerrar_ = false;
-}
-
-void frmMDIPrincipal::subDispositivoPerdido(int32_t numero, const QString& descripcion) {
-    // The control has already closed the port. A window that was taking samples is paused, so it
-    // keeps what it recorded and can still be finished or saved.
-    QPointer<frmVentanaHija> receptora = frmAdquisicionActiva.data();
-    if (receptora && receptora->esAdquisicion() &&
-        (receptora->iEstadoAdquisicion == 1 || receptora->iEstadoAdquisicion == 4)) {
-        receptora->evDetieneAdquisicion();
-    }
-    subRefrescaDisponibilidad();
-    subMensajeError(this, ErrorSerie(numero, descripcion).textoMensaje());
-}
-
 void frmMDIPrincipal::subRefrescaDisponibilidad() {
     frmVentanaHija* activa = fntVentanaActiva();
     if (activa == nullptr) {
@@ -782,34 +713,5 @@ void frmMDIPrincipal::subRefrescaDisponibilidad() {
         subAjustaEstadoAdquisicion(activa, activa->iEstadoAdquisicion, activa->bPropiedad);
     } else {
         subAjustaEstadoAdquisicion(activa, 0, false);
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Reception
-
-void frmMDIPrincipal::mscPuertoSerie_OnComm() {
-    try {
-        const QByteArray datos = mscPuertoSerie.Input();
-        for (const char caracter : datos) {
-            if (bDescartaMuestras) {
-                continue;
-            }
-            // Guarded: a window that has gone reads as null and the byte is dropped.
-            QPointer<frmVentanaHija> receptora = frmAdquisicionActiva.data();
-            if (receptora && receptora->esAdquisicion()) {
-                Muestra m =
-                    fntConvierteMuestra(static_cast<uint8_t>(caracter), receptora->intValorAmplitud,
-                                        receptora->intValorFrecuencia);
-                receptora->evPintaValores(m.dblFuerza, m.dblFrecuencia, m.dblAmplitud);
-            }
-        }
-        QCoreApplication::processEvents();
-    } catch (...) {
-        // The byte is lost and nothing is reported.
-        try {
-            QCoreApplication::processEvents();
-        } catch (...) {
-        }
     }
 }

@@ -23,6 +23,10 @@ class QMdiArea;
 class QMenu;
 class QToolBar;
 
+// A child window is still open: neither closed (a closed child is hidden at once and destroyed a
+// little later) nor destroyed.
+bool fntSigueAbierta(const frmVentanaHija* ventana);
+
 class frmMDIPrincipal : public QMainWindow, public IVentanaPrincipal {
     Q_OBJECT
 public:
@@ -43,6 +47,7 @@ public:
     void subMuestraVentanaHija(frmVentanaHija* frmVentana) override;
     void subIndicadoresPuerto(int16_t intPuerto) override;
     QWidget* fntWidget() override { return this; }
+    void subLiberaPlaca(frmVentanaHija* frmPropietaria) override;
 
     // --- Routines of the main window ---
     void subNuevoExperimento();
@@ -61,6 +66,11 @@ public:
 
     // Receive handler of the serial control: one byte, one sample.
     void mscPuertoSerie_OnComm();
+
+    // The system asks the program to end (logout, shutdown, kill): every recording not saved yet is
+    // written into the data folder, the board is put at rest, the port closed, and the program
+    // leaves without asking anything.
+    void subTerminaPorSistema();
 
     // --- Access to the controls (the tests drive and inspect them) ---
     QAction* fntTitulo(Titulo titulo) const;
@@ -92,9 +102,16 @@ private:
     void subSecuenciaGraba();
     // Opens the port for a start or record command; false (after the message) when it cannot.
     bool fntAbrePuertoParaInicio(frmVentanaHija& ventana);
-    // The board at rest when the main window is asked to close.
+    // The board at rest when the main window closes.
     void subReposoAlCerrar();
-    void subDispositivoPerdido(int32_t numero, const QString& descripcion);
+    // The rest sequence on the open port, then the port closed; a failure is shown unless it only
+    // repeats a device loss already reported.
+    void subReposoYCierre();
+    void subDispositivoPerdido(int32_t numero, const QString& descripcion, quint64 apertura);
+    // Whether the acquisition command of this index (0 start, 1 pause, 2 finish, 3 record) may be
+    // carried out on the window now, whichever way it arrived: as the availability would show it.
+    bool fntOrdenPermitida(frmVentanaHija* ventana, int indice) const;
+    Distribucion fntDistribucionPara(frmVentanaHija* ventana, int16_t iEstado, bool bPropiedad) const;
     // Availability for the active child as it stands now.
     void subRefrescaDisponibilidad();
     // Active child if it is an acquisition window, else null.
@@ -114,4 +131,9 @@ private:
     QList<QPixmap> listImagenes_;
     int imagenPuerto_ = 0;
     bool enReposoAlCerrar_ = false;
+    // The exit routine (or the end asked by the system) is running: commands are ignored.
+    bool bSaliendo_ = false;
+    bool bPreguntandoSalida_ = false;
+    // Clock reading of the receive handler's last yield.
+    uint32_t lngUltimaCesion_ = 0;
 };

@@ -54,8 +54,16 @@ public:
     virtual void evDelante() {}
     virtual void evDelanteN() {}
     virtual bool blnEstaEnPausa() { return false; }
-    // Closes and removes the window (the only way a child window closes).
+    // Closes and removes the window (the only way a child window closes). An acquisition window
+    // whose recording the user asked to save, and which could not be saved, stays open.
     virtual void subCerrarVentana() = 0;
+    // The program is being ended by the system: a recording not saved yet is written into the
+    // folder under the window's own file name, never over an existing file. False when it could
+    // not be written.
+    virtual bool fntGrabaAlTerminar(const QString& strCarpeta) {
+        (void)strCarpeta;
+        return true;
+    }
     virtual void subReservaBuffer() {}
     // 1 = set-up cancelled, 0 = accepted.
     virtual int16_t intAjustaParametrosSimulacion() { return 1; }

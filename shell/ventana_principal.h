@@ -29,6 +29,10 @@ public:
     virtual void subIndicadoresPuerto(int16_t intPuerto) = 0;
     // The main window as a widget (owner of dialogs and message boxes).
     virtual QWidget* fntWidget() = 0;
+    // The window that owns the board lets go of it: it stops receiving samples, the board is put at
+    // rest (after the frame being sent, if any) and the port is closed. Does nothing when another
+    // window owns the board.
+    virtual void subLiberaPlaca(frmVentanaHija* frmPropietaria) = 0;
 };
 
 // The main window of this run, or null before it has loaded.

@@ -3,7 +3,6 @@
 #include "shell/mod_global.h"
 #include "stimulator/serial_control.h"
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -14,10 +13,6 @@ constexpr char kFin = 0x33;        // "3"
 // The board reserves these two values; a command that would carry one is not sent at all.
 bool fntByteReservado(uint8_t b) {
     return b == 0x77 || b == 0x99;
-}
-
-QByteArray fntCaracter(uint8_t codigo) {
-    return QByteArray(1, static_cast<char>(codigo));
 }
 
 struct BytesDivisor {
@@ -66,36 +61,31 @@ void subAbrePuertoSerie(SerialControl& mscPuerto) {
 }
 
 void subEnviaCaracter(SerialControl& mscPuerto, const QByteArray& strCaracter) {
-    mscPuerto.Output(strCaracter);
-    subEspera(5);
-    QCoreApplication::processEvents();
+    mscPuerto.OutputTramas({strCaracter.left(1)});
 }
 
 void subEnviaTrama(SerialControl& mscPuerto, const QByteArray& strCaracter1,
                    const QByteArray& strCaracter2, const QByteArray& strCaracter3) {
-    for (int i = 0; i < 3; ++i) {
-        subEnviaCaracter(mscPuerto, strCaracter1);
-        subEnviaCaracter(mscPuerto, strCaracter2);
-        subEnviaCaracter(mscPuerto, strCaracter3);
+    const QByteArray grupo = strCaracter1.left(1) + strCaracter2.left(1) + strCaracter3.left(1);
+    mscPuerto.OutputTramas({grupo + grupo + grupo});
+}
+
+void subEnviaOrdenes(SerialControl& mscPuerto, const QList<std::optional<QByteArray>>& ordenes) {
+    QList<QByteArray> tramas;
+    for (const std::optional<QByteArray>& orden : ordenes) {
+        if (orden) {
+            tramas.append(*orden);
+        }
     }
+    mscPuerto.OutputTramas(tramas);
 }
 
 void subFijaAmplitud(int16_t intAmplitud, SerialControl& mscPuerto) {
-    const auto b = static_cast<uint8_t>(intAmplitud & 0xFF);
-    if (fntByteReservado(b)) {
-        return;
-    }
-    subEnviaTrama(mscPuerto, fntCaracter(kAmplitud), fntCaracter(b), fntCaracter(kFin));
+    subEnviaOrdenes(mscPuerto, {fntTramaAmplitud(intAmplitud)});
 }
 
 void subFijaFrecuencia(int16_t intDivisor, SerialControl& mscPuerto) {
-    // Both bytes are checked before the first one is written: a command goes whole or not at all.
-    const BytesDivisor d = fntBytesDivisor(intDivisor);
-    if (fntByteReservado(d.lo) || fntByteReservado(d.hi)) {
-        return;
-    }
-    subEnviaTrama(mscPuerto, fntCaracter(kFrecuencia), fntCaracter(d.lo), fntCaracter(d.hi));
-    subEnviaCaracter(mscPuerto, fntCaracter(kFin));
+    subEnviaOrdenes(mscPuerto, {fntTramaFrecuencia(intDivisor)});
 }
 
 void subFrecuenciaReposo(SerialControl& mscPuerto) {
@@ -106,8 +96,10 @@ void subAmplitudCero(SerialControl& mscPuerto) {
     subFijaAmplitud(0, mscPuerto);
 }
 
+QList<std::optional<QByteArray>> fntOrdenesReposo() {
+    return {fntTramaFrecuencia(intTablaDivisores[1]), fntTramaAmplitud(0), fntTramaAmplitud(0)};
+}
+
 void subSecuenciaReposo(SerialControl& mscPuerto) {
-    subFrecuenciaReposo(mscPuerto);
-    subAmplitudCero(mscPuerto);
-    subAmplitudCero(mscPuerto);
+    subEnviaOrdenes(mscPuerto, fntOrdenesReposo());
 }

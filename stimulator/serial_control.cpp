@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSerialPort>
+#include <QEventLoop>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 
 #include <termios.h>
@@ -127,6 +129,10 @@ QString fntDispositivoPuerto(int16_t intPuerto) {
 
 SerialControl::SerialControl(QObject* parent) : QObject(parent), port_(new QSerialPort(this)) {
     linea_ = fntAnalizaConfiguracion(settings_);
+    pausa_ = new QTimer(this);
+    pausa_->setSingleShot(true);
+    pausa_->setTimerType(Qt::PreciseTimer);
+    connect(pausa_, &QTimer::timeout, this, &SerialControl::siguienteByte);
     connect(port_, &QSerialPort::readyRead, this, &SerialControl::leeDatos);
     connect(port_, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError codigo) { trataError(static_cast<int>(codigo)); });
@@ -188,7 +194,8 @@ void SerialControl::setPortOpen(bool abrir) {
 
 void SerialControl::abre() {
     if (perdido_) {
-        // A lost device whose deferred close has not run yet: finish it (and report it) now.
+        // A lost device whose deferred close has not run yet: finish it (and report it) now. The
+        // report names the opening it belongs to, so it is not taken for one of the opening below.
         cierraPorPerdida();
     }
     if (port_->isOpen()) {
@@ -204,7 +211,12 @@ void SerialControl::abre() {
         bloqueo = std::make_unique<QLockFile>(fntRutaBloqueo(nombre.absoluteFilePath()));
         bloqueo->setStaleLockTime(0); // only a dead holder's lock is stale
         if (!bloqueo->tryLock(0)) {
-            throw ErrorSerie(kPuertoOcupado, kTextoOcupado);
+            // Only a lock held by someone else means the port is in use; a lock that cannot be
+            // made (a name far too long, for instance) means there is no such port.
+            if (bloqueo->error() == QLockFile::LockFailedError) {
+                throw ErrorSerie(kPuertoOcupado, kTextoOcupado);
+            }
+            throw ErrorSerie(kDispositivoNoDisponible, kTextoNoExiste);
         }
     }
 
@@ -223,6 +235,8 @@ void SerialControl::abre() {
     }
     bloqueo_ = std::move(bloqueo);
     perdido_ = false;
+    perdidoDesdeApertura_ = false;
+    ++apertura_;
     dispositivo_ = real;
     aplicaLinea();
     // Whatever the line brought before the open is not ours.
@@ -243,6 +257,13 @@ void SerialControl::aplicaLinea() {
 }
 
 void SerialControl::cierra() {
+    // Frames not yet begun are dropped; the one being written is completed first, so the board never
+    // gets half a command.
+    descartaTramas(ErrorSerie(kPuertoCerrado, kTextoCerrado), false);
+    if (!cola_.empty() && PortOpen()) {
+        esperaTramas([this] { return cola_.empty() || !PortOpen(); });
+    }
+    descartaTramas(ErrorSerie(kPuertoCerrado, kTextoCerrado), true);
     if (port_->isOpen()) {
         port_->close();
         port_->clearError();
@@ -299,7 +320,7 @@ void SerialControl::leeDatos() {
     // Notify from the event loop, not from inside QSerialPort's readyRead: it does not emit
     // readyRead again while one is being handled, so a handler that waits there would leave later
     // bytes unnoticed.
-    if (notificacionesPendientes_ > 0 && !despachando_ && !despachoProgramado_) {
+    if (notificacionesPendientes_ > 0 && !despachoProgramado_ && puedeDespachar()) {
         despachoProgramado_ = true;
         QMetaObject::invokeMethod(this, &SerialControl::despachaNotificaciones,
                                   Qt::QueuedConnection);
@@ -319,18 +340,30 @@ void SerialControl::recoge() {
     }
 }
 
+bool SerialControl::puedeDespachar() const {
+    // A handler that yields brings us back here at the level of the dispatch that called it: the
+    // bytes that arrive meanwhile wait for that dispatch (further down the stack), which notifies
+    // them once the handler returns. A nested event loop started under the handler (a modal dialog,
+    // a frame's wait) may last any time: bytes are notified from there.
+    return !despachando_ || QThread::currentThread()->loopLevel() > nivelDespacho_;
+}
+
 void SerialControl::despachaNotificaciones() {
     despachoProgramado_ = false;
-    // A handler that runs the event loop brings us back here: the bytes that arrive meanwhile are
-    // queued, and this loop (further down the stack) notifies them once the handler returns.
-    if (despachando_) {
+    if (!puedeDespachar()) {
         return;
     }
-    despachando_ = true;
     struct Fin {
-        bool& bandera;
-        ~Fin() { bandera = false; }
-    } fin{despachando_};
+        SerialControl& c;
+        bool despachando;
+        int nivel;
+        ~Fin() {
+            c.despachando_ = despachando;
+            c.nivelDespacho_ = nivel;
+        }
+    } fin{*this, despachando_, nivelDespacho_};
+    despachando_ = true;
+    nivelDespacho_ = QThread::currentThread()->loopLevel();
     for (;;) {
         if (notificacionesPendientes_ == 0) {
             recoge();
@@ -359,6 +392,8 @@ void SerialControl::trataError(int codigo) {
     // The device is gone. Closing from inside QSerialPort's own error signal re-enters it, so the
     // close runs once, from the event loop; until then the port already reads as closed.
     perdido_ = true;
+    perdidoDesdeApertura_ = true;
+    aperturaPerdida_ = apertura_;
     if (!cierrePendiente_) {
         cierrePendiente_ = true;
         QTimer::singleShot(0, this, &SerialControl::cierraPorPerdida);
@@ -370,7 +405,101 @@ void SerialControl::cierraPorPerdida() {
     if (!perdido_) {
         return; // already reported, and opened again since
     }
+    const ErrorSerie perdida(kDispositivoPerdido, kTextoPerdido);
+    descartaTramas(perdida, true);
     cierra();
     perdido_ = false;
-    emit dispositivoPerdido(kDispositivoPerdido, kTextoPerdido);
+    emit dispositivoPerdido(kDispositivoPerdido, kTextoPerdido, aperturaPerdida_);
+}
+
+// --- Paced frames ---
+
+void SerialControl::OutputTramas(const QList<QByteArray>& tramas) {
+    if (!PortOpen()) {
+        throw ErrorSerie(kPuertoCerrado, kTextoCerrado);
+    }
+    auto envio = std::make_shared<Envio>();
+    for (const QByteArray& trama : tramas) {
+        if (!trama.isEmpty()) {
+            cola_.push_back(Trama{trama, 0, envio});
+            ++envio->pendientes;
+        }
+    }
+    if (envio->pendientes == 0) {
+        return;
+    }
+    if (!pausa_->isActive()) {
+        siguienteByte(); // the line is idle: the first byte goes now
+    }
+    esperaTramas([&envio] { return envio->pendientes == 0; });
+    if (envio->error) {
+        throw *envio->error;
+    }
+}
+
+void SerialControl::descartaTramasPendientes() {
+    descartaTramas(ErrorSerie(kPuertoCerrado, kTextoCerrado), false);
+}
+
+void SerialControl::esperaTramas(const std::function<bool()>& hecho) {
+    if (hecho()) {
+        return;
+    }
+    // A local loop: samples, timers, repaints and user input are served while the frames go out.
+    QEventLoop bucle;
+    const auto conexion = connect(this, &SerialControl::tramaTerminada, &bucle, [&] {
+        if (hecho()) {
+            bucle.quit();
+        }
+    });
+    if (!hecho()) {
+        // Ends early only when the whole program is leaving; the frames are then left as they are.
+        bucle.exec();
+    }
+    disconnect(conexion);
+}
+
+void SerialControl::siguienteByte() {
+    // The rest after the last byte of the frame in front has passed: that frame is done.
+    while (!cola_.empty() && cola_.front().escritos == cola_.front().bytes.size()) {
+        terminaTrama(std::nullopt);
+    }
+    if (cola_.empty()) {
+        return;
+    }
+    Trama& trama = cola_.front();
+    try {
+        Output(trama.bytes.mid(trama.escritos, 1));
+    } catch (const ErrorSerie& error) {
+        descartaTramas(error, true);
+        return;
+    }
+    ++trama.escritos;
+    pausa_->start(kPausaByte);
+}
+
+void SerialControl::terminaTrama(std::optional<ErrorSerie> error) {
+    const std::shared_ptr<Envio> envio = cola_.front().envio;
+    cola_.pop_front();
+    if (error && !envio->error) {
+        envio->error = std::move(error);
+    }
+    --envio->pendientes;
+    emit tramaTerminada();
+}
+
+void SerialControl::descartaTramas(const ErrorSerie& motivo, bool tambienLaEmpezada) {
+    // Frames behind the one in front have not begun; the one in front has once a byte of it is out.
+    std::deque<Trama> quedan;
+    if (!tambienLaEmpezada && !cola_.empty() && cola_.front().escritos > 0) {
+        quedan.push_back(std::move(cola_.front()));
+        cola_.pop_front();
+    }
+    while (!cola_.empty()) {
+        terminaTrama(motivo);
+    }
+    cola_ = std::move(quedan);
+    if (cola_.empty()) {
+        pausa_->stop();
+    }
 }

@@ -8,15 +8,20 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class QLockFile;
 class QSerialPort;
+class QTimer;
 
 class ErrorSerie : public std::runtime_error {
 public:
@@ -81,21 +86,46 @@ public:
 
     // Takes up to InputLen bytes of what has been received (empty when nothing is queued).
     QByteArray Input();
-    // Writes bytes; throws ErrorSerie when the port is closed or the write fails.
+    // Writes bytes at once; throws ErrorSerie when the port is closed or the write fails.
     void Output(const QByteArray& datos);
+
+    // Milliseconds the line rests after every byte of a frame.
+    static constexpr int kPausaByte = 5;
+    // Writes frames byte by byte, each byte followed by a rest of kPausaByte ms. The bytes go out
+    // from a timer in the order the frames were given, so frames asked for by different callers
+    // (one of them running inside the other's wait) never interleave, and a frame once begun is
+    // completed whatever the event loop runs meanwhile, a modal dialog included. Returns once these
+    // frames have gone out, running the event loop while it waits. Throws ErrorSerie when the port
+    // is closed or fails, or when the frames were dropped because the port was closed.
+    void OutputTramas(const QList<QByteArray>& tramas);
+    // A frame is being written, or waits to be.
+    bool enviando() const { return !cola_.empty(); }
+    // Drops the frames that have not begun (their senders get the closed port's error); the one
+    // being written goes on to its end.
+    void descartaTramasPendientes();
 
     // Bytes received and not yet taken by Input.
     int32_t InBufferCount() const;
     // Real device path the port opened (symbolic links resolved), empty while closed.
     QString dispositivoAbierto() const;
+    // Number of the current (or last) opening of the port; every successful open adds one.
+    quint64 apertura() const { return apertura_; }
+    // The device vanished during the last opening and the port has not been opened since. The loss
+    // is reported once, by dispositivoPerdido; what fails afterwards only because of it needs no
+    // message of its own.
+    bool dispositivoPerdidoDesdeApertura() const { return perdidoDesdeApertura_; }
 
 signals:
-    // One notification per received byte, in order. Emitted from the event loop; a handler that
-    // runs the event loop again does not cause nested notifications: bytes arriving meanwhile are
-    // notified after it returns.
+    // One notification per received byte, in order. Emitted from the event loop. A handler that
+    // only yields (processEvents) is not entered again from its yield: bytes arriving meanwhile are
+    // notified after it returns. A handler that starts a nested event loop (a modal dialog, the wait
+    // of a frame being sent) is: notifications go on from that loop, so samples keep flowing.
     void OnComm();
     // The device vanished while open: the port has been closed (once) and will not reopen itself.
-    void dispositivoPerdido(int32_t numero, const QString& descripcion);
+    // apertura is the opening the loss belongs to.
+    void dispositivoPerdido(int32_t numero, const QString& descripcion, quint64 apertura);
+    // A frame has been written completely (or dropped).
+    void tramaTerminada();
 
 private:
     void leeDatos();
@@ -106,6 +136,21 @@ private:
     void abre();
     void cierra();
     void aplicaLinea();
+    bool puedeDespachar() const;
+    // Frames: the next byte after a byte's rest, and the ends of frames.
+    struct Envio {
+        int pendientes = 0;
+        std::optional<ErrorSerie> error;
+    };
+    struct Trama {
+        QByteArray bytes;
+        qsizetype escritos = 0;
+        std::shared_ptr<Envio> envio;
+    };
+    void siguienteByte();
+    void terminaTrama(std::optional<ErrorSerie> error);
+    void descartaTramas(const ErrorSerie& motivo, bool tambienLaEmpezada);
+    void esperaTramas(const std::function<bool()>& hecho);
 
     QSerialPort* port_ = nullptr;
     int16_t commPort_ = 1;
@@ -122,4 +167,10 @@ private:
     int64_t bytesSinNotificar_ = 0;      // received bytes short of RThreshold
     bool cierrePendiente_ = false;       // the close after a lost device is scheduled
     bool despachoProgramado_ = false;    // a dispatch of notifications is queued
+    int nivelDespacho_ = -1;             // event loop level of the innermost running dispatch
+    bool perdidoDesdeApertura_ = false;
+    quint64 apertura_ = 0;
+    quint64 aperturaPerdida_ = 0;        // opening whose loss is waiting to be reported
+    std::deque<Trama> cola_;
+    QTimer* pausa_ = nullptr;            // rest after the byte just written
 };

@@ -87,28 +87,27 @@ TEST_F(PruebaAdquisicion, ReanudarDesdePausaPoneLaEstimulacionEnReposo) {
     EXPECT_EQ(v->iEstadoAdquisicion, 1);
 }
 
-// Finishing while a bar's command is going out: the rest of the command is not written, nothing
-// is reported, and the finished window keeps its bars disabled.
+// Finishing while a bar's command is going out: the frame begun is completed, the rest of the
+// command is dropped, the board is put at rest and the port closed; nothing is reported, and the
+// finished window keeps its bars disabled.
 TEST_F(PruebaAdquisicion, FinalizarDuranteUnEnvio) {
     frmAdquisicion* v = creaVentana();
     inicia(v);
     pty.lee(19, 3000);
-    QTimer::singleShot(12, [&] {
-        v->evParaAdquisicion();
-        cierraPuerto();
-    });
+    QTimer::singleShot(12, [&] { v->evParaAdquisicion(); });
     barra(v, "vscFrecuencia")->setValue(20);
     procesaEventos(30);
     EXPECT_TRUE(mensajes.mensajes.empty());
     EXPECT_EQ(v->iEstadoAdquisicion, 3);
     EXPECT_FALSE(barrasHabilitadas(v));
     EXPECT_FALSE(principal->puerto.PortOpen());
-    // Fewer bytes than the full frequency and amplitude frames.
-    EXPECT_LT(pty.leeDisponible().size(), 19);
+    const QByteArray esperado = tramaFrecuencia(intTablaDivisores[20]) + tramaFrecuencia(kDivisorReposo) +
+                                tramaAmplitud(0) + tramaAmplitud(0);
+    EXPECT_EQ(pty.lee(esperado.size(), 3000) + pty.lee(1, 50), esperado);
 }
 
-// The device vanishes during a send: the failure is reported, the window stays usable and keeps
-// what it recorded.
+// The device vanishes during a send: the window reports nothing of its own (the loss is reported
+// once, by the main window), stays usable and keeps what it recorded.
 TEST_F(PruebaAdquisicion, ElDispositivoDesapareceDuranteUnEnvio) {
     frmAdquisicion* v = creaVentana();
     grabaInicia(v);
@@ -117,16 +116,14 @@ TEST_F(PruebaAdquisicion, ElDispositivoDesapareceDuranteUnEnvio) {
     QTimer::singleShot(12, [&] { pty.cierraMaestro(); });
     barra(v, "vscAmplitud")->setValue(200);
     procesaEventos(50);
-    ASSERT_EQ(mensajes.mensajes.size(), 1u);
-    EXPECT_TRUE(mensajes.mensajes[0].texto.startsWith("Error:"));
-    EXPECT_EQ(mensajes.mensajes[0].titulo, "Error");
+    EXPECT_TRUE(mensajes.mensajes.empty());
     EXPECT_EQ(v->iEstadoAdquisicion, 4);
     EXPECT_TRUE(barrasHabilitadas(v));
     EXPECT_EQ(lectura(v, "lblAmplitud"), "18.8 V");
     EXPECT_EQ(fntLeePunteroEscritura(v->iNumeroVentana), 20);
-    // Later changes with the port gone write nothing and report nothing more.
+    // Later changes with the port gone write nothing and report nothing.
     barra(v, "vscAmplitud")->setValue(10);
-    EXPECT_EQ(mensajes.mensajes.size(), 1u);
+    EXPECT_TRUE(mensajes.mensajes.empty());
 }
 
 // A close arriving in the middle of a send: the window goes at once from the frame and is

@@ -307,7 +307,7 @@ TEST_F(Practica, UnaPracticaCompletaDesdeElInicioHastaLaSalida) {
 }
 
 // Two experiments share the one board: the one holding the port receives every sample; the other,
-// looked at meanwhile, offers no toolbar command that would take the port from it.
+// looked at meanwhile, offers no command that would take the board from it.
 TEST_F(Practica, DosExperimentosYSoloElQueTieneElPuertoRecibe) {
     arrancaPlaca({.rate = 200, .seed = 3});
     arranca();
@@ -325,11 +325,17 @@ TEST_F(Practica, DosExperimentosYSoloElQueTieneElPuertoRecibe) {
     for (int n : {6, 7, 8, 9, 11}) {
         EXPECT_FALSE(boton(n)->isEnabled()) << "button " << n;
     }
-    // The idle window's own start and record entries stay in the menu.
-    for (int i : {0, 3}) {
-        EXPECT_TRUE(opcion(kTituloAccionesAdquisicion, i)->isEnabled()) << "entry " << i;
-        EXPECT_TRUE(opcion(kTituloAccionesAdquisicion, i)->isVisible()) << "entry " << i;
+    // Nor any menu entry: the board has one owner until it finishes or closes.
+    for (int i : {0, 1, 2, 3}) {
+        EXPECT_FALSE(opcion(kTituloAccionesAdquisicion, i)->isEnabled()) << "entry " << i;
     }
+    EXPECT_FALSE(opcion(kTituloHerramientas, 2)->isEnabled()) << "port change";
+    // Whichever way the command arrives, it is refused.
+    principal->menuAccionesAdquisicionOpciones_Click(0);
+    principal->menuAccionesAdquisicionOpciones_Click(3);
+    EXPECT_EQ(b->iEstadoAdquisicion, 0);
+    EXPECT_EQ(a->iEstadoAdquisicion, 1);
+    EXPECT_EQ(frmAdquisicionActiva.data(), a);
 
     const int64_t antes = A::muestras(a);
     ASSERT_TRUE(esperaHasta([a, antes] { return A::muestras(a) >= antes + 100; }));

@@ -224,6 +224,7 @@ TEST_F(PrincipalTest, EachCommandReachesItsOperationOnTheRightKindOnly) {
         std::function<void(frmMDIPrincipal&)> invoca;
         QStringList conAdquisicion; // log with an acquisition window active
         QStringList conHistorico;   // log with a history window active
+        int16_t estado = 0;         // state of the acquisition window (it owns the board if not 0)
     };
     using M = frmMDIPrincipal;
     const QStringList nada;
@@ -271,19 +272,23 @@ TEST_F(PrincipalTest, EachCommandReachesItsOperationOnTheRightKindOnly) {
         {"Acciones 1",
          [](M& m) { m.menuAccionesAdquisicionOpciones_Click(1); },
          {"A:evDetieneAdquisicion"},
-         nada},
+         nada,
+         1},
         {"button 7",
          [](M& m) { m.toolBarraHerramientas_ButtonClick(7); },
          {"A:evDetieneAdquisicion"},
-         nada},
+         nada,
+         1},
         {"Acciones 2",
          [](M& m) { m.menuAccionesAdquisicionOpciones_Click(2); },
          {"A:evParaAdquisicion"},
-         nada},
+         nada,
+         1},
         {"button 8",
          [](M& m) { m.toolBarraHerramientas_ButtonClick(8); },
          {"A:evParaAdquisicion"},
-         nada},
+         nada,
+         1},
         {"Acciones 3",
          [](M& m) { m.menuAccionesAdquisicionOpciones_Click(3); },
          {"A:intGrabaInciaAdquisicion", "A:intGrabaInciaAdquisicion"},
@@ -327,6 +332,11 @@ TEST_F(PrincipalTest, EachCommandReachesItsOperationOnTheRightKindOnly) {
         for (Tipo tipo : {Tipo::Adquisicion, Tipo::Historico}) {
             const bool adq = tipo == Tipo::Adquisicion;
             QPointer<VentanaHijaPrueba> v = hija(tipo, adq ? "A" : "H");
+            if (adq && caso.estado != 0) {
+                v->iEstadoAdquisicion = caso.estado;
+                v->bPropiedad = true;
+                frmAdquisicionActiva = v.data();
+            }
             registro->clear();
             caso.invoca(*w);
             EXPECT_EQ(*registro, adq ? caso.conAdquisicion : caso.conHistorico)
@@ -360,8 +370,17 @@ TEST_F(PrincipalTest, ButtonsAndMenuEntriesTriggerTheSameCommand) {
     };
     for (const Par& p : pares) {
         QPointer<VentanaHijaPrueba> v = hija(p.tipo, "A");
+        v->iEstadoAdquisicion = p.estado;
+        v->bPropiedad = true;
+        if (p.tipo == Tipo::Adquisicion) {
+            frmAdquisicionActiva = v.data();
+        }
         w->subAjustaEstadoAdquisicion(v, p.estado, true);
         for (QAction* accion : {w->fntOpcion(p.titulo, p.indice), w->fntBoton(p.boton)}) {
+            v->iEstadoAdquisicion = p.estado;
+            if (p.tipo == Tipo::Adquisicion) {
+                frmAdquisicionActiva = v.data();
+            }
             ASSERT_TRUE(accion->isEnabled() && accion->isVisible()) << p.operacion;
             registro->clear();
             accion->trigger();
@@ -476,22 +495,30 @@ TEST_F(PrincipalTest, FiftyWindowsPerRunEvenWhenAllHaveBeenClosed) {
     EXPECT_EQ(lngContadorVentanas, kMaximoVentanas);
 }
 
-TEST_F(PrincipalTest, CloseExperimentClosesThePortOnlyForAPausedWindow) {
+TEST_F(PrincipalTest, ClosingTheWindowThatOwnsTheBoardPutsItAtRestFirst) {
+    // Only the owner lets go of the board when it closes: rest sequence, then the port closed. A
+    // window that does not own it leaves the port as it is.
     struct Caso {
         Tipo tipo;
         int16_t estado;
+        bool propietaria;
         bool puertoAntes;
         bool puertoDespues;
+        bool reposo;
     };
     const Caso casos[] = {
-        {Tipo::Adquisicion, 2, true, false}, {Tipo::Adquisicion, 0, true, true},
-        {Tipo::Adquisicion, 3, true, true},  {Tipo::Adquisicion, 2, false, false},
-        {Tipo::Historico, 0, true, true},
+        {Tipo::Adquisicion, 2, true, true, false, true},
+        {Tipo::Adquisicion, 0, false, true, true, false},
+        {Tipo::Adquisicion, 3, false, true, true, false},
+        {Tipo::Adquisicion, 2, true, false, false, false},
+        {Tipo::Historico, 0, false, true, true, false},
     };
     for (const Caso& caso : casos) {
         auto* v = hija(caso.tipo, "V");
         v->iEstadoAdquisicion = caso.estado;
-        w->subAjustaEstadoAdquisicion(v, caso.estado, false);
+        v->bPropiedad = caso.propietaria;
+        frmAdquisicionActiva = caso.propietaria ? v : nullptr;
+        w->subAjustaEstadoAdquisicion(v, caso.estado, caso.propietaria);
         if (caso.puertoAntes) {
             subAbrePuertoSerie(w->fntPuertoUtilizado());
         }
@@ -499,13 +526,16 @@ TEST_F(PrincipalTest, CloseExperimentClosesThePortOnlyForAPausedWindow) {
         w->toolBarraHerramientas_ButtonClick(4);
         EXPECT_TRUE(registro->endsWith("V:subCerrarVentana"));
         EXPECT_EQ(puertoAbierto(), caso.puertoDespues) << caso.estado;
+        EXPECT_EQ(pty.lee(caso.reposo ? kSecuenciaReposo.size() : 0, caso.reposo ? 2000 : 100),
+                  caso.reposo ? kSecuenciaReposo : QByteArray())
+            << caso.estado;
+        EXPECT_TRUE(frmAdquisicionActiva.isNull());
         EXPECT_FALSE(w->fntOpcion(kTituloArchivo, 1)->isVisible()) << "no-window layout";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (puertoAbierto()) {
             w->fntPuertoUtilizado().setPortOpen(false);
         }
     }
-    EXPECT_TRUE(pty.leeDisponible().isEmpty()) << "no rest sequence on this path";
     registro->clear();
     w->subCerrarExperimento();
     EXPECT_TRUE(registro->isEmpty());
@@ -541,36 +571,43 @@ TEST_F(PrincipalTest, ExitClosesEveryChildThroughItsOwnOperationAndPutsTheBoardA
     EXPECT_FALSE(puertoAbierto());
 }
 
-TEST_F(PrincipalTest, CloseBoxNeverClosesTheFrameYetPutsTheBoardAtRestOnThePortLastGiven) {
-    // Acquiring: the port is open.
+TEST_F(PrincipalTest, TheCloseBoxAsksAndARefusalChangesNothing) {
+    // Acquiring: the port is open and the board stimulating.
     hija(Tipo::Adquisicion, "A");
     w->menuAccionesAdquisicionOpciones_Click(0);
     ASSERT_TRUE(puertoAbierto());
+    respuesta = QMessageBox::No;
     EXPECT_FALSE(w->close());
+    procesaEventos(50);
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].texto, "¿Deseas salir de la aplicación?");
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(pty.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
-    EXPECT_FALSE(puertoAbierto());
+    EXPECT_TRUE(puertoAbierto()) << "the experiment goes on";
+    EXPECT_TRUE(pty.lee(1, 200).isEmpty()) << "nothing sent";
 
-    // After a port change the close request still uses the control's previous port.
+    // Answered yes, it is the exit: the window closes, the board is put at rest on the port the
+    // control was last given, even after a port change.
     PtyPair otro;
     ASSERT_TRUE(otro.ok());
     qputenv("ORVANTO_COM1", otro.slavePath().toLocal8Bit());
     intPuertoSerie = 1;
+    respuesta = QMessageBox::Yes;
     EXPECT_FALSE(w->close());
-    EXPECT_EQ(pty.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
+    procesaEventos(50);
+    EXPECT_FALSE(w->isVisible());
+    // Once as the window that owned the board closes, once more as the main window closes.
+    EXPECT_EQ(pty.lee(2 * kSecuenciaReposo.size()), kSecuenciaReposo + kSecuenciaReposo);
+    EXPECT_FALSE(puertoAbierto());
     EXPECT_TRUE(otro.lee(1, 200).isEmpty());
-    EXPECT_TRUE(mensajes.empty());
 }
 
-TEST_F(PrincipalTest, CloseRequestOnAPortThatCannotOpenShowsTheErrorAndStillCloses) {
+TEST_F(PrincipalTest, AnAcceptedCloseOnAPortThatCannotOpenShowsTheErrorAndStillCloses) {
     QTemporaryDir dir;
     qputenv("ORVANTO_COM2", (dir.path() + "/desaparecido").toLocal8Bit());
-    EXPECT_FALSE(w->close());
-    ASSERT_EQ(mensajes.size(), 1u);
-    EXPECT_TRUE(mensajes[0].texto.startsWith("Error:"));
     w->bCancelaCierre = false;
     EXPECT_TRUE(w->close());
-    EXPECT_EQ(mensajes.size(), 2u);
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_TRUE(mensajes[0].texto.startsWith("Error:"));
 }
 
 TEST_F(PrincipalTest, PortIndicatorsUseABlankForTheSign) {

@@ -125,6 +125,9 @@ TEST_F(RecepcionTest, AReceivingWindowThatHasGoneGetsNothing) {
     frmAdquisicionActiva = a;
     QPointer<VentanaHijaPrueba> cerrada = a;
     w->subCerrarExperimento();
+    // The owner let go of the board as it closed; the port is opened again to feed the bytes.
+    EXPECT_FALSE(w->fntPuertoUtilizado().PortOpen());
+    subAbrePuertoSerie(w->fntPuertoUtilizado());
     envia(QByteArray::fromHex("0102"));
     if (cerrada) {
         EXPECT_TRUE(cerrada->muestras.empty());

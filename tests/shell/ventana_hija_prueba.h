@@ -5,6 +5,7 @@
 
 #include "shell/frm_ventana_hija.h"
 #include "shell/mod_global.h"
+#include "shell/ventana_principal.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -39,23 +40,46 @@ public:
     void evImprimeMuñeco() override { anota("evImprimeMuñeco"); }
     void evGrabaHistorico() override { anota("evGrabaHistorico"); }
     void evPropiedadesVentana() override { anota("evPropiedadesVentana"); }
+    // The states move as a real acquisition window's do (start and record take the board, finish
+    // lets go of it), without graphs, bars or buffer.
     void evInciaAdquisicion() override {
         anota("evInciaAdquisicion");
         puertoAbiertoEnLlamadas.push_back(puertoAbierto ? puertoAbierto() : false);
+        toma(1);
     }
-    void evDetieneAdquisicion() override { anota("evDetieneAdquisicion"); }
-    void evParaAdquisicion() override { anota("evParaAdquisicion"); }
+    void evDetieneAdquisicion() override {
+        anota("evDetieneAdquisicion");
+        iEstadoAdquisicion = 2;
+        bPropiedad = true;
+    }
+    void evParaAdquisicion() override {
+        anota("evParaAdquisicion");
+        iEstadoAdquisicion = 3;
+        bPropiedad = false;
+        if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
+            principal->subLiberaPlaca(this);
+        }
+    }
     int16_t intGrabaInciaAdquisicion() override {
         anota("intGrabaInciaAdquisicion");
         puertoAbiertoEnLlamadas.push_back(puertoAbierto ? puertoAbierto() : false);
         if (resultadosGraba.empty()) {
+            toma(4);
             return 0;
         }
         const int16_t r = resultadosGraba.front();
         resultadosGraba.pop_front();
+        if (r == 0) {
+            toma(4);
+        }
         return r;
     }
-    void subDeshaceInicio() override { anota("subDeshaceInicio"); }
+    void subDeshaceInicio() override {
+        anota("subDeshaceInicio");
+        iEstadoAdquisicion = estadoPrevio_;
+        bPropiedad = propiedadPrevia_;
+        frmAdquisicionActiva = propietariaPrevia_;
+    }
     void evAtrasN() override { anota("evAtrasN"); }
     void evAtras() override { anota("evAtras"); }
     void evDelante() override { anota("evDelante"); }
@@ -72,6 +96,9 @@ public:
     void subCerrarVentana() override {
         anota("subCerrarVentana");
         cerrando_ = true;
+        if (IVentanaPrincipal* principal = fntVentanaPrincipal(); principal && esAdquisicion()) {
+            principal->subLiberaPlaca(this);
+        }
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
             sub->close();
         } else {
@@ -110,11 +137,24 @@ protected:
 
 private:
     void anota(const char* operacion) { registro_->append(nombre_ + ":" + operacion); }
+    void toma(int16_t estado) {
+        if (iEstadoAdquisicion == 0 || iEstadoAdquisicion == 2) {
+            estadoPrevio_ = iEstadoAdquisicion;
+            propiedadPrevia_ = bPropiedad;
+            propietariaPrevia_ = frmAdquisicionActiva;
+            iEstadoAdquisicion = estado;
+            bPropiedad = true;
+            frmAdquisicionActiva = this;
+        }
+    }
 
     Tipo tipo_;
     QString nombre_;
     std::shared_ptr<QStringList> registro_;
     bool cerrando_ = false;
+    int16_t estadoPrevio_ = 0;
+    bool propiedadPrevia_ = false;
+    QPointer<frmVentanaHija> propietariaPrevia_;
     int profundidad_ = 0;
 };
 

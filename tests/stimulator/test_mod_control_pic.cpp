@@ -3,6 +3,7 @@
 #include "stimulator/mod_control_pic.h"
 #include "stimulator/muestra.h"
 #include "stimulator/serial_control.h"
+#include "support/esperas.h"
 #include "support/pty_pair.h"
 
 #include "shell/mod_global.h"
@@ -134,18 +135,42 @@ TEST_F(ProtocoloPlaca, UnCaracterEsUnByteSeguidoDeUnaEspera) {
     EXPECT_EQ(linea(10), QByteArray("\x99") + QByteArray("abcabcabc"));
 }
 
-TEST_F(ProtocoloPlaca, ElPuertoQueSeCierraAMitadDeUnaTramaCortaElEnvio) {
-    // The port closes in the middle of a command (another handler runs during the waits): the
-    // error reaches the caller and nothing further is written.
-    int enviados = 0;
+TEST_F(ProtocoloPlaca, UnaTramaEmpezadaSeCompletaAntesDeCerrarYLoQueEsperaSeDescarta) {
+    // The port is closed in the middle of a command (another handler runs during the waits): the
+    // command begun goes out whole, the one waiting behind it is dropped with the port's error, and
+    // nothing further is written.
+    QByteArray antesDeCerrar;
+    bool segundaFallo = false;
     QTimer::singleShot(12, [&] {
-        enviados = static_cast<int>(pty.leeDisponible().size());
-        puerto.setPortOpen(false);
+        antesDeCerrar = pty.lee(1, 0);
+        QTimer::singleShot(0, [&] {
+            try {
+                subFijaAmplitud(100, puerto); // queued behind the first
+            } catch (const ErrorSerie& e) {
+                segundaFallo = e.numero() == errores_serie::kPuertoCerrado;
+            }
+        });
+        QTimer::singleShot(2, [&] { puerto.setPortOpen(false); });
     });
-    EXPECT_THROW(subFijaAmplitud(200, puerto), ErrorSerie);
-    EXPECT_GT(enviados, 0);
-    EXPECT_LT(enviados, 9);
-    EXPECT_EQ(pty.lee(1, 100), QByteArray());
+    subFijaAmplitud(200, puerto);
+    procesaEventos(30);
+    EXPECT_GT(antesDeCerrar.size(), 0);
+    EXPECT_LT(antesDeCerrar.size(), 9);
+    EXPECT_EQ(antesDeCerrar + linea(static_cast<int>(9 - antesDeCerrar.size())),
+              hex("44C83344C83344C833"));
+    EXPECT_TRUE(segundaFallo);
+    EXPECT_FALSE(puerto.PortOpen());
+    EXPECT_THROW(subFijaAmplitud(1, puerto), ErrorSerie);
+}
+
+TEST_F(ProtocoloPlaca, OrdenesPedidasDuranteLaEsperaDeOtraNoSeMezclan) {
+    // A command asked for from inside another's wait (a timer, a click) follows it whole.
+    QTimer::singleShot(7, [&] { subFijaFrecuencia(intTablaDivisores[58], puerto); });
+    QTimer::singleShot(20, [&] { subAmplitudCero(puerto); });
+    subFijaAmplitud(200, puerto);
+    EXPECT_EQ(linea(28), hex("44C83344C83344C833"
+                             "40050040050040050033"
+                             "440033440033440033"));
 }
 
 TEST(ConversionMuestra, FuerzaFrecuenciaYAmplitud) {

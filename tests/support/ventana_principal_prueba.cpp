@@ -1,6 +1,8 @@
 #include "support/ventana_principal_prueba.h"
 
 #include "shell/frm_ventana_hija.h"
+#include "shell/mod_global.h"
+#include "stimulator/mod_control_pic.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -45,5 +47,23 @@ void VentanaPrincipalPrueba::activa(frmVentanaHija* ventana) {
         if (sub->widget() == ventana) {
             area_->setActiveSubWindow(sub);
         }
+    }
+}
+
+void VentanaPrincipalPrueba::subLiberaPlaca(frmVentanaHija* frmPropietaria) {
+    liberaciones.push_back(frmPropietaria);
+    if (frmPropietaria != nullptr && frmAdquisicionActiva != frmPropietaria) {
+        return;
+    }
+    frmAdquisicionActiva = nullptr;
+    try {
+        if (puerto.PortOpen()) {
+            puerto.descartaTramasPendientes();
+            subSecuenciaReposo(puerto);
+        }
+        if (puerto.PortOpen()) {
+            puerto.setPortOpen(false);
+        }
+    } catch (const ErrorSerie&) {
     }
 }

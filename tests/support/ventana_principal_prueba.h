@@ -34,6 +34,8 @@ public:
     void subMuestraVentanaHija(frmVentanaHija* frmVentana) override;
     void subIndicadoresPuerto(int16_t intPuerto) override { indicadorPuerto = intPuerto; }
     QWidget* fntWidget() override { return this; }
+    // As the real main window: the owner stops receiving, the board is put at rest, the port closed.
+    void subLiberaPlaca(frmVentanaHija* frmPropietaria) override;
 
     // Activates the given child (as a click on it would).
     void activa(frmVentanaHija* ventana);
@@ -43,6 +45,7 @@ public:
     std::array<QString, 4> paneles; // index 1..3
     std::vector<LlamadaDisponibilidad> llamadas;
     int16_t indicadorPuerto = 0;
+    std::vector<frmVentanaHija*> liberaciones;
 
 private:
     QMdiArea* area_;
