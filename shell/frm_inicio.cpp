@@ -5,6 +5,7 @@
 #include "stimulator/mod_control_pic.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QLockFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -212,29 +214,54 @@ bool frmInicio::subCarga() {
 }
 
 void frmInicio::btnAceptar_Click() {
-    try {
-        const int indice = comPuertoSerie->currentIndex();
-        intPuertoSerie = indice < 0 ? int16_t{2} : static_cast<int16_t>(indice + 1);
-        // Prove that the port exists and is free; nothing is written to the board.
-        subAbrePuertoSerie(mscPuertoSerie);
-        mscPuertoSerie.setPortOpen(false);
-        abrePrincipal_();
-        close();
-    } catch (const ErrorSerie& error) {
-        if (mscPuertoSerie.PortOpen()) {
+    // The main window's load runs the event loop while it puts the board at rest; a press meanwhile
+    // would test a port that the main window now holds.
+    if (bEnCurso_) {
+        return;
+    }
+    bool bAbierta = false;
+    {
+        bEnCurso_ = true;
+        const auto fin = qScopeGuard([this] { bEnCurso_ = false; });
+        try {
+            const int indice = comPuertoSerie->currentIndex();
+            intPuertoSerie = indice < 0 ? int16_t{2} : static_cast<int16_t>(indice + 1);
+            // Prove that the port exists and is free; nothing is written to the board.
+            subAbrePuertoSerie(mscPuertoSerie);
             mscPuertoSerie.setPortOpen(false);
+            abrePrincipal_();
+            bAbierta = true;
+        } catch (const ErrorSerie& error) {
+            if (mscPuertoSerie.PortOpen()) {
+                mscPuertoSerie.setPortOpen(false);
+            }
+            PeticionMensaje peticion;
+            peticion.padre = this;
+            peticion.icono = QMessageBox::Critical;
+            peticion.titulo = QStringLiteral("Error");
+            peticion.texto = error.textoMensaje();
+            peticion.botones = QMessageBox::Ok;
+            fntMensaje(peticion);
         }
-        PeticionMensaje peticion;
-        peticion.padre = this;
-        peticion.icono = QMessageBox::Critical;
-        peticion.titulo = QStringLiteral("Error");
-        peticion.texto = error.textoMensaje();
-        peticion.botones = QMessageBox::Ok;
-        fntMensaje(peticion);
+    }
+    if (bAbierta) {
+        close();
     }
 }
 
 void frmInicio::Command1_Click() {
+    if (bEnCurso_) {
+        return;
+    }
     close();
     QCoreApplication::quit();
+}
+
+void frmInicio::closeEvent(QCloseEvent* evento) {
+    // Not while the main window is being opened: that work finishes first.
+    if (bEnCurso_) {
+        evento->ignore();
+        return;
+    }
+    QWidget::closeEvent(evento);
 }

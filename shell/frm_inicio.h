@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QLockFile;
@@ -37,6 +38,9 @@ public:
     // once, with no message.
     bool subCarga();
 
+    // While the accept button's work is under way (testing the port, loading the main window,
+    // which puts the board at rest and runs the event loop meanwhile), further presses of either
+    // button and requests to close the window are ignored.
     void btnAceptar_Click();
     void Command1_Click();
 
@@ -47,7 +51,11 @@ public:
     QLabel* lblVersion = nullptr;
     SerialControl mscPuertoSerie;
 
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
 private:
     AbrePrincipal abrePrincipal_;
     std::unique_ptr<QLockFile> bloqueo_;
+    bool bEnCurso_ = false; // the accept button's work is under way
 };
