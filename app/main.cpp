@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
         principal = std::move(ventana);
     });
     if (!inicio.subCarga()) {
-        return 0; // another instance is running
+        // 0: another instance is running; otherwise the lock failed and the user has been told.
+        return inicio.fntCodigoSalida();
     }
     inicio.show();
     return app.exec();

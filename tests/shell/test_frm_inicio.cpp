@@ -8,13 +8,13 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
-#include <QToolButton>
 #include <QDir>
-#include <QRegularExpression>
+#include <QLabel>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -72,16 +72,68 @@ protected:
 
 } // namespace
 
-TEST_F(Inicio, SecondInstanceIsRefused) {
+TEST_F(Inicio, SecondInstanceIsRefusedQuietly) {
     auto primera = fntBloqueoInstancia();
-    ASSERT_NE(primera, nullptr);
+    ASSERT_NE(primera.bloqueo, nullptr);
+    EXPECT_EQ(fntBloqueoInstancia().error, QLockFile::LockFailedError);
     int abiertas = 0;
     frmInicio segunda([&] { ++abiertas; });
     EXPECT_FALSE(segunda.subCarga());
+    EXPECT_EQ(segunda.fntCodigoSalida(), 0);
     EXPECT_TRUE(mensajes_.empty());
-    primera.reset();
+    primera.bloqueo.reset();
     frmInicio tercera([&] { ++abiertas; });
     EXPECT_TRUE(tercera.subCarga());
+    EXPECT_EQ(abiertas, 0);
+}
+
+// A runtime folder that cannot hold the lock file proves nothing about another instance: the user
+// is told where and why, and the program ends with an error status. (Tests run as root, where
+// permission bits stop nothing, so the folder is made unusable by its path.)
+TEST_F(Inicio, ALockThatCannotBeTakenIsReportedAndEndsWithAnError) {
+    const QString fichero = home_.filePath(QStringLiteral("fichero"));
+    QFile regular(fichero);
+    ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+    regular.close();
+    struct Caso {
+        const char* nombre;
+        QString carpeta;
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {"the runtime folder is a regular file", fichero,
+         QStringLiteral("esa ruta no es una carpeta")},
+        {"the runtime folder lies under a regular file", fichero + QStringLiteral("/run"),
+         QStringLiteral("la carpeta no existe")},
+        {"the runtime folder does not exist", home_.filePath(QStringLiteral("no-existe/run")),
+         QStringLiteral("la carpeta no existe")},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        qputenv("XDG_RUNTIME_DIR", caso.carpeta.toUtf8());
+        mensajes_.clear();
+        // The lock itself fails, and not because someone holds it.
+        const BloqueoInstancia bloqueo = fntBloqueoInstancia();
+        EXPECT_EQ(bloqueo.bloqueo, nullptr);
+        EXPECT_EQ(bloqueo.error, QLockFile::UnknownError);
+        EXPECT_EQ(bloqueo.strCarpeta, caso.carpeta);
+
+        int abiertas = 0;
+        frmInicio inicio([&] { ++abiertas; });
+        EXPECT_FALSE(inicio.subCarga());
+        EXPECT_NE(inicio.fntCodigoSalida(), 0);
+        ASSERT_EQ(mensajes_.size(), 1u);
+        EXPECT_EQ(mensajes_[0].icono, QMessageBox::Critical);
+        EXPECT_EQ(mensajes_[0].titulo, QStringLiteral("Error"));
+        EXPECT_EQ(mensajes_[0].botones, QMessageBox::Ok);
+        EXPECT_EQ(mensajes_[0].texto,
+                  QStringLiteral("Error: no se puede crear el archivo de bloqueo en la carpeta "
+                                 "\"%1\": %2. Sin él no se puede comprobar si el programa ya está "
+                                 "en marcha.")
+                      .arg(caso.carpeta, caso.motivo));
+        EXPECT_FALSE(inicio.isVisible());
+        EXPECT_EQ(abiertas, 0);
+    }
 }
 
 TEST_F(Inicio, LoadFillsTheGlobalsAndCreatesTheDataFolder) {
@@ -170,12 +222,14 @@ TEST_F(Inicio, MainWindowFailureIsReportedAndTheStartWindowStays) {
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
     qputenv("ORVANTO_COM2", pty.slavePath().toUtf8());
-    frmInicio inicio([] { throw ErrorSerie(8013, QStringLiteral("El puerto está en uso por otro programa")); });
+    frmInicio inicio(
+        [] { throw ErrorSerie(8013, QStringLiteral("El puerto está en uso por otro programa")); });
     ASSERT_TRUE(inicio.subCarga());
     inicio.show();
     inicio.btnAceptar_Click();
     ASSERT_EQ(mensajes_.size(), 1u);
-    EXPECT_EQ(mensajes_[0].texto, QStringLiteral("Error:8013 El puerto está en uso por otro programa"));
+    EXPECT_EQ(mensajes_[0].texto,
+              QStringLiteral("Error:8013 El puerto está en uso por otro programa"));
     EXPECT_TRUE(inicio.isVisible());
 }
 
@@ -242,7 +296,8 @@ TEST_F(Inicio, PressesWhileTheMainWindowLoadsAreIgnored) {
         EXPECT_EQ(abiertas, 1);
         ASSERT_NE(principal, nullptr);
         EXPECT_TRUE(principal->isVisible());
-        EXPECT_TRUE(inicioVisibleTrasCarga) << "the start window went away while the main window loaded";
+        EXPECT_TRUE(inicioVisibleTrasCarga)
+            << "the start window went away while the main window loaded";
         EXPECT_FALSE(inicio.isVisible());
         EXPECT_FALSE(inicio.mscPuertoSerie.PortOpen());
         EXPECT_EQ(intPuertoSerie, 2);
