@@ -2,6 +2,7 @@
 #include "shell/fabrica_ventanas.h"
 #include "shell/frm_inicio.h"
 #include "shell/frm_mdi_principal.h"
+#include "shell/traducciones.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
                                             .arg(ORVANTO_VERSION_PATCH));
     // Numbers are typed and shown with the user's regional decimal separator.
     QLocale::setDefault(QLocale::system());
+    // Qt's standard buttons and dialogs speak Spanish like the rest of the program.
+    if (!fntCargaTraduccionesQt()) {
+        qWarning("Orvanto: no se encuentran las traducciones de Qt al español (qtbase_es.qm)");
+    }
 
     std::unique_ptr<frmMDIPrincipal> principal;
     frmInicio inicio([&principal] {
@@ -31,7 +36,8 @@ int main(int argc, char** argv) {
         principal = std::move(ventana);
     });
     if (!inicio.subCarga()) {
-        return 0; // another instance is running
+        // 0: another instance is running; otherwise the lock failed and the user has been told.
+        return inicio.fntCodigoSalida();
     }
     inicio.show();
     return app.exec();

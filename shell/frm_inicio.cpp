@@ -5,9 +5,11 @@
 #include "stimulator/mod_control_pic.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +17,7 @@
 #include <QLockFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -22,9 +25,12 @@
 
 namespace {
 
+// Folder of the single-instance lock. A runtime folder named by XDG_RUNTIME_DIR is used as it is,
+// even when it cannot hold the lock: falling back to another folder would let two copies started in
+// the same session miss each other.
 QString fntCarpetaEjecucion() {
     QString carpeta = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (carpeta.isEmpty() || !QDir(carpeta).exists()) {
+    if (carpeta.isEmpty()) {
         carpeta = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     }
     if (carpeta.isEmpty()) {
@@ -89,14 +95,39 @@ QLabel* fntRetrato(QWidget* padre) {
 
 } // namespace
 
-std::unique_ptr<QLockFile> fntBloqueoInstancia() {
-    auto bloqueo = std::make_unique<QLockFile>(fntCarpetaEjecucion() + QStringLiteral("/orvanto.lock"));
+BloqueoInstancia fntBloqueoInstancia() {
+    BloqueoInstancia resultado;
+    resultado.strCarpeta = fntCarpetaEjecucion();
+    auto bloqueo =
+        std::make_unique<QLockFile>(resultado.strCarpeta + QStringLiteral("/orvanto.lock"));
     // A lock left behind by a program that died is taken over.
     bloqueo->setStaleLockTime(0);
-    if (!bloqueo->tryLock(0)) {
-        return nullptr;
+    if (bloqueo->tryLock(0)) {
+        resultado.bloqueo = std::move(bloqueo);
+    } else {
+        resultado.error = bloqueo->error();
     }
-    return bloqueo;
+    return resultado;
+}
+
+QString fntTextoFalloBloqueo(const BloqueoInstancia& bloqueo) {
+    // The lock file does not say why it failed beyond a permission problem; the folder tells the
+    // rest.
+    const QFileInfo carpeta(bloqueo.strCarpeta);
+    QString strMotivo;
+    if (!carpeta.exists()) {
+        strMotivo = QStringLiteral("la carpeta no existe");
+    } else if (!carpeta.isDir()) {
+        strMotivo = QStringLiteral("esa ruta no es una carpeta");
+    } else if (bloqueo.error == QLockFile::PermissionError) {
+        strMotivo = QStringLiteral("no hay permiso para escribir en ella");
+    } else {
+        strMotivo = QStringLiteral("el sistema no permite crear el archivo");
+    }
+    return QStringLiteral(
+               "Error: no se puede crear el archivo de bloqueo en la carpeta \"%1\": %2. "
+               "Sin él no se puede comprobar si el programa ya está en marcha.")
+        .arg(QDir::toNativeSeparators(bloqueo.strCarpeta), strMotivo);
 }
 
 QString fntPreparaDirectorioDatos(const QString& strEscritorio) {
@@ -114,7 +145,8 @@ QString fntPreparaDirectorioDatos(const QString& strEscritorio) {
 }
 
 frmInicio::frmInicio(AbrePrincipal abrePrincipal, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), abrePrincipal_(std::move(abrePrincipal)) {
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
+      abrePrincipal_(std::move(abrePrincipal)) {
     setObjectName(QStringLiteral("frmInicio"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -187,11 +219,19 @@ frmInicio::frmInicio(AbrePrincipal abrePrincipal, QWidget* parent)
 frmInicio::~frmInicio() = default;
 
 bool frmInicio::subCarga() {
-    // 1. One instance only; a second one ends at once, silently.
-    bloqueo_ = fntBloqueoInstancia();
-    if (!bloqueo_) {
+    // 1. One instance only; a second one ends at once, silently. A lock that cannot be taken at
+    // all is no proof of another instance: that is said, and the program ends with an error.
+    BloqueoInstancia bloqueo = fntBloqueoInstancia();
+    if (!bloqueo.bloqueo) {
+        if (bloqueo.error == QLockFile::LockFailedError) {
+            intCodigoSalida_ = 0;
+        } else {
+            subMensajeError(nullptr, fntTextoFalloBloqueo(bloqueo));
+            intCodigoSalida_ = 1;
+        }
         return false;
     }
+    bloqueo_ = std::move(bloqueo.bloqueo);
     // 2-3. Port list, port and line settings.
     comPuertoSerie->clear();
     comPuertoSerie->addItem(QStringLiteral("COM1"));
@@ -205,36 +245,61 @@ bool frmInicio::subCarga() {
     strRutaAplicacion = QCoreApplication::applicationDirPath();
     // 6-9. Data folder under the desktop; failures are ignored. The machine needs no provisioning:
     // the program ships with its libraries and registers nothing.
-    strDirectorioDatos =
-        fntPreparaDirectorioDatos(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    strDirectorioDatos = fntPreparaDirectorioDatos(
+        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
     subCentraEnPantalla(this);
     return true;
 }
 
 void frmInicio::btnAceptar_Click() {
-    try {
-        const int indice = comPuertoSerie->currentIndex();
-        intPuertoSerie = indice < 0 ? int16_t{2} : static_cast<int16_t>(indice + 1);
-        // Prove that the port exists and is free; nothing is written to the board.
-        subAbrePuertoSerie(mscPuertoSerie);
-        mscPuertoSerie.setPortOpen(false);
-        abrePrincipal_();
-        close();
-    } catch (const ErrorSerie& error) {
-        if (mscPuertoSerie.PortOpen()) {
+    // The main window's load runs the event loop while it puts the board at rest; a press meanwhile
+    // would test a port that the main window now holds.
+    if (bEnCurso_) {
+        return;
+    }
+    bool bAbierta = false;
+    {
+        bEnCurso_ = true;
+        const auto fin = qScopeGuard([this] { bEnCurso_ = false; });
+        try {
+            const int indice = comPuertoSerie->currentIndex();
+            intPuertoSerie = indice < 0 ? int16_t{2} : static_cast<int16_t>(indice + 1);
+            // Prove that the port exists and is free; nothing is written to the board.
+            subAbrePuertoSerie(mscPuertoSerie);
             mscPuertoSerie.setPortOpen(false);
+            abrePrincipal_();
+            bAbierta = true;
+        } catch (const ErrorSerie& error) {
+            if (mscPuertoSerie.PortOpen()) {
+                mscPuertoSerie.setPortOpen(false);
+            }
+            PeticionMensaje peticion;
+            peticion.padre = this;
+            peticion.icono = QMessageBox::Critical;
+            peticion.titulo = QStringLiteral("Error");
+            peticion.texto = error.textoMensaje();
+            peticion.botones = QMessageBox::Ok;
+            fntMensaje(peticion);
         }
-        PeticionMensaje peticion;
-        peticion.padre = this;
-        peticion.icono = QMessageBox::Critical;
-        peticion.titulo = QStringLiteral("Error");
-        peticion.texto = error.textoMensaje();
-        peticion.botones = QMessageBox::Ok;
-        fntMensaje(peticion);
+    }
+    if (bAbierta) {
+        close();
     }
 }
 
 void frmInicio::Command1_Click() {
+    if (bEnCurso_) {
+        return;
+    }
     close();
     QCoreApplication::quit();
+}
+
+void frmInicio::closeEvent(QCloseEvent* evento) {
+    // Not while the main window is being opened: that work finishes first.
+    if (bEnCurso_) {
+        evento->ignore();
+        return;
+    }
+    QWidget::closeEvent(evento);
 }

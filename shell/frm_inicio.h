@@ -5,20 +5,31 @@
 
 #include "stimulator/serial_control.h"
 
+#include <QLockFile>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+class QCloseEvent;
 class QComboBox;
 class QLabel;
-class QLockFile;
 class QToolButton;
 
-// Holds the lock that marks this program as running. Returns null when another instance holds it.
-// The lock lives in the user's runtime folder (XDG_RUNTIME_DIR when set).
-std::unique_ptr<QLockFile> fntBloqueoInstancia();
+// The lock that marks this program as running, as far as it could be taken.
+struct BloqueoInstancia {
+    std::unique_ptr<QLockFile> bloqueo; // held while the program runs; null if not taken
+    QLockFile::LockError error = QLockFile::NoError; // LockFailedError: another instance holds it
+    QString strCarpeta;                              // folder of the lock file
+};
+
+// Takes the lock in the user's runtime folder: XDG_RUNTIME_DIR when set (used as given, so that
+// two copies in one session always meet there), otherwise the system's runtime folder.
+BloqueoInstancia fntBloqueoInstancia();
+// Message for a lock that could not be taken for another reason than a running instance: the
+// folder and why it cannot hold the lock file.
+QString fntTextoFalloBloqueo(const BloqueoInstancia& bloqueo);
 
 // Creates desktop/"Prácticas Datos"/"Tavex" when missing and returns it; failures are ignored.
 QString fntPreparaDirectorioDatos(const QString& strEscritorio);
@@ -33,10 +44,15 @@ public:
     explicit frmInicio(AbrePrincipal abrePrincipal, QWidget* parent = nullptr);
     ~frmInicio() override;
 
-    // The load sequence. Returns false when another instance is running: the program must end at
-    // once, with no message.
+    // The load sequence. Returns false when the program must end at once, with the status
+    // fntCodigoSalida(): 0 and no message when another instance is running; non-zero after an error
+    // message when the single-instance lock could not be taken at all.
     bool subCarga();
+    int fntCodigoSalida() const { return intCodigoSalida_; }
 
+    // While the accept button's work is under way (testing the port, loading the main window,
+    // which puts the board at rest and runs the event loop meanwhile), further presses of either
+    // button and requests to close the window are ignored.
     void btnAceptar_Click();
     void Command1_Click();
 
@@ -47,7 +63,12 @@ public:
     QLabel* lblVersion = nullptr;
     SerialControl mscPuertoSerie;
 
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
 private:
     AbrePrincipal abrePrincipal_;
     std::unique_ptr<QLockFile> bloqueo_;
+    int intCodigoSalida_ = 0;
+    bool bEnCurso_ = false; // the accept button's work is under way
 };

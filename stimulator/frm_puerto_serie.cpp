@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 frmPuertoSerie::frmPuertoSerie(QWidget* parent)
@@ -51,30 +52,40 @@ frmPuertoSerie::frmPuertoSerie(QWidget* parent)
 }
 
 void frmPuertoSerie::btnCancelar_Click() {
+    if (bEnCurso_) {
+        return;
+    }
     bSalida = false;
     done(QDialog::Rejected);
 }
 
 void frmPuertoSerie::btnAceptar_Click() {
-    const auto n = static_cast<int16_t>(comSerie->currentIndex() + 1);
-    try {
-        mscPuertoSerie.setCommPort(n);
-        mscPuertoSerie.setSettings(strConfiguracionPuerto);
-        mscPuertoSerie.setPortOpen(true);
-        subFrecuenciaReposo(mscPuertoSerie);
-        subAmplitudCero(mscPuertoSerie);
-        subAmplitudCero(mscPuertoSerie);
-        mscPuertoSerie.setPortOpen(false);
-    } catch (const ErrorSerie& error) {
-        // The dialog's port is released at once, so that the user can try again.
-        try {
-            if (mscPuertoSerie.PortOpen()) {
-                mscPuertoSerie.setPortOpen(false);
-            }
-        } catch (const ErrorSerie&) {
-        }
-        subMensajeError(this, error.textoMensaje());
+    if (bEnCurso_) {
         return;
+    }
+    const auto n = static_cast<int16_t>(comSerie->currentIndex() + 1);
+    {
+        bEnCurso_ = true;
+        const auto fin = qScopeGuard([this] { bEnCurso_ = false; });
+        try {
+            mscPuertoSerie.setCommPort(n);
+            mscPuertoSerie.setSettings(strConfiguracionPuerto);
+            mscPuertoSerie.setPortOpen(true);
+            subFrecuenciaReposo(mscPuertoSerie);
+            subAmplitudCero(mscPuertoSerie);
+            subAmplitudCero(mscPuertoSerie);
+            mscPuertoSerie.setPortOpen(false);
+        } catch (const ErrorSerie& error) {
+            // The dialog's port is released at once, so that the user can try again.
+            try {
+                if (mscPuertoSerie.PortOpen()) {
+                    mscPuertoSerie.setPortOpen(false);
+                }
+            } catch (const ErrorSerie&) {
+            }
+            subMensajeError(this, error.textoMensaje());
+            return;
+        }
     }
     bSalida = false;
     intPuertoSerie = n;

@@ -1,4 +1,7 @@
-// Main of the Qt tests: one QApplication (offscreen), the C locale pinned as the program's default.
+// Main of the Qt tests: one QApplication (offscreen), the C locale pinned as the program's default,
+// and Qt's own texts in Spanish as the program loads them.
+#include "shell/traducciones.h"
+
 #include <QApplication>
 #include <QLocale>
 
@@ -9,6 +12,7 @@ int main(int argc, char** argv) {
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
+    fntCargaTraduccionesQt();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

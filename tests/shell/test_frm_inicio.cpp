@@ -1,20 +1,47 @@
 #include "shell/frm_inicio.h"
 
 #include "shell/dialogos.h"
+#include "shell/frm_mdi_principal.h"
 #include "shell/mod_global.h"
+#include "shell/pulsacion_durante.h"
 #include "support/pty_pair.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QLabel>
-#include <QToolButton>
 #include <QDir>
-#include <QRegularExpression>
+#include <QLabel>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace {
+
+// What the board receives when it is put at rest: rest frequency, then amplitude 0 twice.
+const QByteArray kSecuenciaReposo =
+    QByteArray::fromHex("40D103 40D103 40D103 33 440033 440033 440033 440033 440033 440033");
+
+// Counts the requests to end the program (QCoreApplication::quit) that reach the application.
+class ContadorSalidas : public QObject {
+public:
+    ContadorSalidas() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ContadorSalidas() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int salidas = 0;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (objeto == QCoreApplication::instance() && evento->type() == QEvent::Quit) {
+            ++salidas;
+        }
+        return false;
+    }
+};
 
 // Each test gets its own runtime and home folders, so the instance lock and the desktop never
 // collide with other tests or with the machine's own.
@@ -45,16 +72,68 @@ protected:
 
 } // namespace
 
-TEST_F(Inicio, SecondInstanceIsRefused) {
+TEST_F(Inicio, SecondInstanceIsRefusedQuietly) {
     auto primera = fntBloqueoInstancia();
-    ASSERT_NE(primera, nullptr);
+    ASSERT_NE(primera.bloqueo, nullptr);
+    EXPECT_EQ(fntBloqueoInstancia().error, QLockFile::LockFailedError);
     int abiertas = 0;
     frmInicio segunda([&] { ++abiertas; });
     EXPECT_FALSE(segunda.subCarga());
+    EXPECT_EQ(segunda.fntCodigoSalida(), 0);
     EXPECT_TRUE(mensajes_.empty());
-    primera.reset();
+    primera.bloqueo.reset();
     frmInicio tercera([&] { ++abiertas; });
     EXPECT_TRUE(tercera.subCarga());
+    EXPECT_EQ(abiertas, 0);
+}
+
+// A runtime folder that cannot hold the lock file proves nothing about another instance: the user
+// is told where and why, and the program ends with an error status. (Tests run as root, where
+// permission bits stop nothing, so the folder is made unusable by its path.)
+TEST_F(Inicio, ALockThatCannotBeTakenIsReportedAndEndsWithAnError) {
+    const QString fichero = home_.filePath(QStringLiteral("fichero"));
+    QFile regular(fichero);
+    ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+    regular.close();
+    struct Caso {
+        const char* nombre;
+        QString carpeta;
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {"the runtime folder is a regular file", fichero,
+         QStringLiteral("esa ruta no es una carpeta")},
+        {"the runtime folder lies under a regular file", fichero + QStringLiteral("/run"),
+         QStringLiteral("la carpeta no existe")},
+        {"the runtime folder does not exist", home_.filePath(QStringLiteral("no-existe/run")),
+         QStringLiteral("la carpeta no existe")},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        qputenv("XDG_RUNTIME_DIR", caso.carpeta.toUtf8());
+        mensajes_.clear();
+        // The lock itself fails, and not because someone holds it.
+        const BloqueoInstancia bloqueo = fntBloqueoInstancia();
+        EXPECT_EQ(bloqueo.bloqueo, nullptr);
+        EXPECT_EQ(bloqueo.error, QLockFile::UnknownError);
+        EXPECT_EQ(bloqueo.strCarpeta, caso.carpeta);
+
+        int abiertas = 0;
+        frmInicio inicio([&] { ++abiertas; });
+        EXPECT_FALSE(inicio.subCarga());
+        EXPECT_NE(inicio.fntCodigoSalida(), 0);
+        ASSERT_EQ(mensajes_.size(), 1u);
+        EXPECT_EQ(mensajes_[0].icono, QMessageBox::Critical);
+        EXPECT_EQ(mensajes_[0].titulo, QStringLiteral("Error"));
+        EXPECT_EQ(mensajes_[0].botones, QMessageBox::Ok);
+        EXPECT_EQ(mensajes_[0].texto,
+                  QStringLiteral("Error: no se puede crear el archivo de bloqueo en la carpeta "
+                                 "\"%1\": %2. Sin él no se puede comprobar si el programa ya está "
+                                 "en marcha.")
+                      .arg(caso.carpeta, caso.motivo));
+        EXPECT_FALSE(inicio.isVisible());
+        EXPECT_EQ(abiertas, 0);
+    }
 }
 
 TEST_F(Inicio, LoadFillsTheGlobalsAndCreatesTheDataFolder) {
@@ -143,11 +222,86 @@ TEST_F(Inicio, MainWindowFailureIsReportedAndTheStartWindowStays) {
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
     qputenv("ORVANTO_COM2", pty.slavePath().toUtf8());
-    frmInicio inicio([] { throw ErrorSerie(8013, QStringLiteral("El puerto está en uso por otro programa")); });
+    frmInicio inicio(
+        [] { throw ErrorSerie(8013, QStringLiteral("El puerto está en uso por otro programa")); });
     ASSERT_TRUE(inicio.subCarga());
     inicio.show();
     inicio.btnAceptar_Click();
     ASSERT_EQ(mensajes_.size(), 1u);
-    EXPECT_EQ(mensajes_[0].texto, QStringLiteral("Error:8013 El puerto está en uso por otro programa"));
+    EXPECT_EQ(mensajes_[0].texto,
+              QStringLiteral("Error:8013 El puerto está en uso por otro programa"));
     EXPECT_TRUE(inicio.isVisible());
+}
+
+// The main window's load puts the board at rest and runs the event loop for about 140 ms. Whatever
+// the user presses meanwhile on the start window is ignored: the main window opens once, the board
+// gets one rest sequence, and the program does not end. The program's own event loop runs, as in
+// use, so a request to end the program would really be made.
+TEST_F(Inicio, PressesWhileTheMainWindowLoadsAreIgnored) {
+    struct Caso {
+        const char* nombre;
+        std::function<void(frmInicio&)> pulsa;
+    };
+    const Caso casos[] = {
+        {"Continuar again", [](frmInicio& v) { QTest::mouseClick(v.btnAceptar, Qt::LeftButton); }},
+        {"Finalizar", [](frmInicio& v) { QTest::mouseClick(v.Command1, Qt::LeftButton); }},
+        {"Continuar and Finalizar",
+         [](frmInicio& v) {
+             QTest::mouseClick(v.btnAceptar, Qt::LeftButton);
+             QTest::mouseClick(v.Command1, Qt::LeftButton);
+         }},
+        {"a request to close the start window", [](frmInicio& v) { v.close(); }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        subReiniciaGlobales();
+        mensajes_.clear();
+        PtyPair placa;
+        ASSERT_TRUE(placa.ok());
+        qputenv("ORVANTO_COM2", placa.slavePath().toUtf8());
+
+        std::unique_ptr<frmMDIPrincipal> principal;
+        frmMDIPrincipal* cargando = nullptr;
+        frmInicio* ventanaInicio = nullptr;
+        int abiertas = 0;
+        bool inicioVisibleTrasCarga = false;
+        // As the program wires it: the real main window, loaded and shown.
+        frmInicio inicio([&] {
+            ++abiertas;
+            auto ventana = std::make_unique<frmMDIPrincipal>(FabricaVentanas{});
+            cargando = ventana.get();
+            ventana->subCarga();
+            cargando = nullptr;
+            inicioVisibleTrasCarga = ventanaInicio->isVisible();
+            ventana->show();
+            principal = std::move(ventana);
+        });
+        ventanaInicio = &inicio;
+        ASSERT_TRUE(inicio.subCarga());
+        inicio.show();
+
+        PulsacionDurante pulsacion(
+            [&] { return cargando != nullptr && cargando->fntPuertoUtilizado().PortOpen(); },
+            [&] { caso.pulsa(inicio); });
+        ContadorSalidas salidas;
+        QTimer::singleShot(0, &inicio, [&] {
+            QTest::mouseClick(inicio.btnAceptar, Qt::LeftButton);
+            QCoreApplication::exit(0);
+        });
+        QApplication::exec();
+
+        EXPECT_TRUE(pulsacion.hecha()) << "the press came after the load";
+        EXPECT_EQ(salidas.salidas, 0) << "the program was asked to end";
+        EXPECT_TRUE(mensajes_.empty()) << mensajes_.front().texto.toStdString();
+        EXPECT_EQ(abiertas, 1);
+        ASSERT_NE(principal, nullptr);
+        EXPECT_TRUE(principal->isVisible());
+        EXPECT_TRUE(inicioVisibleTrasCarga)
+            << "the start window went away while the main window loaded";
+        EXPECT_FALSE(inicio.isVisible());
+        EXPECT_FALSE(inicio.mscPuertoSerie.PortOpen());
+        EXPECT_EQ(intPuertoSerie, 2);
+        EXPECT_EQ(placa.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
+        EXPECT_TRUE(placa.lee(1, 200).isEmpty());
+    }
 }

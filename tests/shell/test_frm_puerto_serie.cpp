@@ -5,6 +5,7 @@
 #include "shell/frm_mdi_principal.h"
 #include "shell/imagenes.h"
 #include "shell/mod_global.h"
+#include "shell/pulsacion_durante.h"
 #include "shell/ventana_hija_prueba.h"
 #include "support/esperas.h"
 #include "support/pty_pair.h"
@@ -16,9 +17,11 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -164,6 +167,63 @@ TEST_F(PuertoSerieTest, FailureLeavesEverythingAsItWasAndTheDialogOpen) {
         d.btnAceptar->click();
         EXPECT_FALSE(d.isVisible()) << caso.nombre;
         EXPECT_EQ(com2.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
+    }
+}
+
+// The dialog run modally, as the port menu runs it; the user picks COM1 and accepts, and presses
+// again while the board is being put at rest (about 140 ms with the event loop running). The
+// first press's work finishes alone: one rest sequence on COM1, no message, the port changed, and
+// the dialog closes as accepted, since cancelling can no longer mean that nothing changed.
+TEST_F(PuertoSerieTest, PressesDuringTheSendAreIgnored) {
+    struct Caso {
+        const char* nombre;
+        std::function<void(frmPuertoSerie&)> pulsa;
+    };
+    const Caso casos[] = {
+        {"Aceptar again",
+         [](frmPuertoSerie& d) { QTest::mouseClick(d.btnAceptar, Qt::LeftButton); }},
+        {"Cancelar", [](frmPuertoSerie& d) { QTest::mouseClick(d.btnCancelar, Qt::LeftButton); }},
+        {"Esc", [](frmPuertoSerie& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"the close box", [](frmPuertoSerie& d) { d.close(); }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        intPuertoSerie = 2;
+        w->subIndicadoresPuerto(2);
+        mensajes.clear();
+        frmPuertoSerie d(w.get());
+        d.comSerie->setCurrentIndex(0);
+
+        bool visibleTrasPulsar = false;
+        PulsacionDurante pulsacion([&] { return d.mscPuertoSerie.PortOpen(); },
+                                   [&] {
+                                       caso.pulsa(d);
+                                       visibleTrasPulsar = d.isVisible();
+                                   });
+        // Should the dialog never close by itself, the test ends it rather than hang.
+        constexpr int kAtascado = 99;
+        QTimer limite;
+        limite.setSingleShot(true);
+        QObject::connect(&limite, &QTimer::timeout, &d, [&] {
+            d.bSalida = false;
+            d.done(kAtascado);
+        });
+        limite.start(10000);
+        QTimer::singleShot(0, &d, [&] { QTest::mouseClick(d.btnAceptar, Qt::LeftButton); });
+        const int resultado = d.exec();
+
+        EXPECT_TRUE(pulsacion.hecha()) << "the press came after the send";
+        EXPECT_TRUE(visibleTrasPulsar) << "the dialog closed while the port was being changed";
+        EXPECT_TRUE(mensajes.empty()) << mensajes.front().texto.toStdString();
+        EXPECT_EQ(resultado, QDialog::Accepted);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_FALSE(d.bSalida);
+        EXPECT_FALSE(d.mscPuertoSerie.PortOpen());
+        EXPECT_EQ(intPuertoSerie, 1);
+        compruebaIndicadores(1);
+        EXPECT_EQ(com1.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
+        EXPECT_TRUE(com1.lee(1, 200).isEmpty());
+        EXPECT_TRUE(com2.leeDisponible().isEmpty());
     }
 }
 
