@@ -8,6 +8,7 @@ packages=(
     libqcustomplot-dev libqcustomplot2.1-qt6
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth imagemagick poppler-utils socat fonts-liberation
+    dpkg-dev librsvg2-bin desktop-file-utils appstream x11-utils groff-base procps
 )
 
 missing=()
