@@ -2,6 +2,7 @@
 #include "shell/fabrica_ventanas.h"
 #include "shell/frm_inicio.h"
 #include "shell/frm_mdi_principal.h"
+#include "shell/senales_terminacion.h"
 #include "shell/traducciones.h"
 
 #include <QApplication>
@@ -39,6 +40,14 @@ int main(int argc, char** argv) {
         // 0: another instance is running; otherwise the lock failed and the user has been told.
         return inicio.fntCodigoSalida();
     }
+    // Logout, shutdown or kill: the board at rest, unsaved recordings written, then the end.
+    SenalesTerminacion senales([&principal] {
+        if (principal) {
+            principal->subTerminaPorSistema();
+        } else {
+            QCoreApplication::exit(0);
+        }
+    });
     inicio.show();
     return app.exec();
 }
