@@ -21,3 +21,10 @@ void subColoreaTituloMarco(QWidget* marco, const QColor& color);
 // their nearest entry.
 void subLlenaListasGraficos(QComboBox* comCanalesVisibles, QComboBox* comSegundos, int iModoGrafico,
                             int iSegundos);
+
+class QScrollBar;
+// A vertical scroll bar whose highest value stands at the top, and which every way of moving it
+// (arrow buttons, a click in the track, keys, the wheel, dragging the thumb) moves the way its
+// thumb goes: up raises the value. Home and End go to the top and bottom values. It offers no
+// context menu, which could jump the value to an end by accident.
+void subBarraConMaximoArriba(QScrollBar* barra);

@@ -99,9 +99,9 @@ void frmAdquisicion::subConstruyeControles() {
         vsc->setValue(valor);
         vsc->setSingleStep(1);
         vsc->setPageStep(1);
-        // Highest value at the top: moving the thumb up raises the value.
-        vsc->setInvertedAppearance(true);
-        vsc->setInvertedControls(true);
+        // Highest value at the top: moving the thumb up raises the value, and so does every other
+        // way of moving it.
+        subBarraConMaximoArriba(vsc);
         // One change when the thumb is released, not one per pixel dragged.
         vsc->setTracking(false);
         vsc->setEnabled(false);
