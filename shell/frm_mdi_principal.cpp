@@ -354,6 +354,23 @@ bool frmMDIPrincipal::fntOrdenPermitida(frmVentanaHija* ventana, int indice) con
 }
 
 void frmMDIPrincipal::subAplicaDistribucion(const Distribucion& d) {
+    // A hidden title leaves the menu bar altogether: left there, it would still take its
+    // mnemonic, and the two "A&cciones" titles would share Alt+C, every other press going to the
+    // hidden one. The titles keep their order.
+    QAction* siguiente = nullptr;
+    for (int t = kNumeroTitulos - 1; t >= 0; --t) {
+        QAction* titulo = fntTitulo(static_cast<Titulo>(t));
+        const bool visible = d.titulos[static_cast<std::size_t>(t)].visible;
+        const bool enLaBarra = menuBar()->actions().contains(titulo);
+        if (visible && !enLaBarra) {
+            menuBar()->insertAction(siguiente, titulo);
+        } else if (!visible && enLaBarra) {
+            menuBar()->removeAction(titulo);
+        }
+        if (visible) {
+            siguiente = titulo;
+        }
+    }
     for (int t = 0; t < kNumeroTitulos; ++t) {
         const auto titulo = static_cast<Titulo>(t);
         subAplicaEstado(fntTitulo(titulo), d.titulos[static_cast<std::size_t>(t)]);

@@ -21,6 +21,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTest>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -657,6 +659,36 @@ TEST_F(PrincipalTest, WindowMenuListsTheChildrenAndActivatesTheChosenOne) {
     EXPECT_TRUE(lista->actions()[1]->isChecked());
     lista->actions()[0]->trigger();
     EXPECT_EQ(w->fntVentanaActiva(), a);
+}
+
+// Alt+C opens the visible "A&cciones" every time: the hidden title of the other kind of window
+// takes no key.
+TEST_F(PrincipalTest, AltMasLetraAbreSiempreElMenuVisible) {
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    for (Tipo tipo : {Tipo::Adquisicion, Tipo::Historico}) {
+        QPointer<VentanaHijaPrueba> v = hija(tipo, "V");
+        w->subAjustaEstadoAdquisicion(v, 0, false);
+        QMenu* esperado = w->fntMenu(tipo == Tipo::Adquisicion ? kTituloAccionesAdquisicion
+                                                               : kTituloAccionesHistorico);
+        for (int vez = 0; vez < 4; ++vez) {
+            QTest::keyClick(w->windowHandle(), Qt::Key_C, Qt::AltModifier);
+            ASSERT_TRUE(
+                esperaHasta([] { return QApplication::activePopupWidget() != nullptr; }, 1000))
+                << "press " << vez;
+            EXPECT_EQ(QApplication::activePopupWidget(), esperado) << "press " << vez;
+            QApplication::activePopupWidget()->close();
+            procesaEventos(20);
+        }
+        // Alt+H still opens "&Herramientas".
+        QTest::keyClick(w->windowHandle(), Qt::Key_H, Qt::AltModifier);
+        ASSERT_TRUE(
+            esperaHasta([] { return QApplication::activePopupWidget() != nullptr; }, 1000));
+        EXPECT_EQ(QApplication::activePopupWidget(), w->fntMenu(kTituloHerramientas));
+        QApplication::activePopupWidget()->close();
+        procesaEventos(20);
+        quita(v);
+    }
 }
 
 } // namespace
