@@ -7,6 +7,7 @@
 #include "shell/imagenes.h"
 #include "shell/mod_global.h"
 #include "shell/ventana_hija_prueba.h"
+#include "acquisition/ayudas_prueba.h"
 #include "support/esperas.h"
 #include "support/pty_pair.h"
 
@@ -20,6 +21,10 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QToolBar>
 #include <QTest>
 #include <QApplication>
@@ -208,6 +213,22 @@ TEST_F(PrincipalTest, LoadPutsTheBoardAtRestLeavesThePortClosedAndSetsTheGlobals
     EXPECT_FALSE(w->fntTitulo(kTituloAccionesAdquisicion)->isVisible());
     EXPECT_FALSE(w->fntOpcion(kTituloArchivo, 1)->isVisible());
     EXPECT_TRUE(w->fntBoton(11)->isEnabled());
+}
+
+TEST(PrincipalCarga, LoadedWithPortOneTheIndicatorsShowImageEightAndComOne) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    qputenv("ORVANTO_COM1", pty.slavePath().toLocal8Bit());
+    subPreparaGlobalesPrueba(1);
+    frmMDIPrincipal w{FabricaVentanas{}};
+    w.subCarga();
+    EXPECT_EQ(w.fntImagenPuerto(), 8);
+    EXPECT_EQ(w.fntBoton(11)->icon().pixmap(16, 16).toImage(), fntImagen(8).toImage());
+    EXPECT_EQ(w.fntBoton(11)->toolTip(), "Puerto Activo COM 1");
+    EXPECT_EQ(w.fntOpcion(kTituloHerramientas, 2)->text(), "P&uerto Serie: COM 1");
+    EXPECT_EQ(pty.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
+    qunsetenv("ORVANTO_COM1");
+    subReiniciaGlobales();
 }
 
 TEST(PrincipalCarga, PortThatCannotBeOpenedEndsTheLoadWithTheError) {
@@ -689,6 +710,78 @@ TEST_F(PrincipalTest, AltMasLetraAbreSiempreElMenuVisible) {
         procesaEventos(20);
         quita(v);
     }
+}
+
+// The dialogs of the main window: the port button and the port entry show the port dialog, the
+// help entry the about box, each modal.
+TEST_F(PrincipalTest, ElBotonDelPuertoYLasEntradasDeHerramientasYAyudaAbrenSusDialogos) {
+    struct Caso {
+        const char* nombre;
+        std::function<void()> invoca;
+        const char* dialogo;
+    };
+    const Caso casos[] = {
+        {"button 11", [&] { w->fntBoton(11)->trigger(); }, "frmPuertoSerie"},
+        {"Herramientas 2", [&] { w->fntOpcion(kTituloHerramientas, 2)->trigger(); },
+         "frmPuertoSerie"},
+        {"Ayuda 0", [&] { w->fntOpcion(kTituloAyuda, 0)->trigger(); }, "frmAbout"},
+    };
+    for (const Caso& caso : casos) {
+        QString visto;
+        alAbrirseModal([&](QWidget* d) {
+            visto = d->objectName();
+            if (auto* cancelar = d->findChild<QPushButton*>(QStringLiteral("btnCancelar"))) {
+                cancelar->click();
+            } else {
+                static_cast<QDialog*>(d)->accept();
+            }
+        });
+        caso.invoca();
+        EXPECT_EQ(visto, QString::fromLatin1(caso.dialogo)) << caso.nombre;
+    }
+    EXPECT_TRUE(pty.lee(1, 100).isEmpty()) << "a cancelled port dialog sends nothing";
+}
+
+// After a port change in the dialog, the next start opens the new port.
+TEST_F(PrincipalTest, TrasCambiarDePuertoElSiguienteInicioAbreElNuevo) {
+    PtyPair otro;
+    ASSERT_TRUE(otro.ok());
+    qputenv("ORVANTO_COM1", otro.slavePath().toLocal8Bit());
+    alAbrirseModal([](QWidget* d) {
+        d->findChild<QComboBox*>(QStringLiteral("comSerie"))->setCurrentIndex(0);
+        d->findChild<QPushButton*>(QStringLiteral("btnAceptar"))->click();
+    });
+    w->fntBoton(11)->trigger();
+    EXPECT_EQ(intPuertoSerie, 1);
+    EXPECT_EQ(otro.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
+    hija(Tipo::Adquisicion, "A");
+    w->fntBoton(6)->trigger();
+    ASSERT_TRUE(puertoAbierto());
+    EXPECT_EQ(w->fntPuertoUtilizado().dispositivoAbierto(),
+              QFileInfo(otro.slavePath()).canonicalFilePath());
+    EXPECT_TRUE(pty.lee(1, 100).isEmpty());
+}
+
+// The discard flag follows the window that owns the board: a history window or no window in
+// front leaves it as the paused owner set it.
+TEST_F(PrincipalTest, LaMarcaDeDescarteSigueALaPropietariaConUnHistoricoONingunaDelante) {
+    auto* a = hija(Tipo::Adquisicion, "A");
+    w->fntBoton(6)->trigger();
+    w->fntBoton(7)->trigger();
+    ASSERT_EQ(a->iEstadoAdquisicion, 2);
+    w->subAjustaEstadoAdquisicion(a, 2, true);
+    ASSERT_TRUE(w->bDescartaMuestras);
+    auto* h = hija(Tipo::Historico, "H");
+    w->subAjustaEstadoAdquisicion(h, 0, false);
+    EXPECT_TRUE(w->bDescartaMuestras) << "history window";
+    w->subAjustaEstadoAdquisicion(nullptr, 0, false);
+    EXPECT_TRUE(w->bDescartaMuestras) << "no window";
+    // An idle acquisition window in front does not clear it either: it does not own the board.
+    auto* b = hija(Tipo::Adquisicion, "B");
+    w->subAjustaEstadoAdquisicion(b, 0, false);
+    EXPECT_TRUE(w->bDescartaMuestras) << "another acquisition window";
+    w->subAjustaEstadoAdquisicion(a, 1, true);
+    EXPECT_FALSE(w->bDescartaMuestras);
 }
 
 } // namespace
