@@ -626,8 +626,19 @@ TEST_F(Fallos, UnHistoricoDeFondoNoQuitaLosMenusALaVentanaQueGraba) {
 
     v->parentWidget()->move(120, 90);
     procesaEventos(100);
-    historico->update();
+    // The history window in the background really repaints.
+    struct CuentaPintados : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            n += e->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } pintados;
+    historico->installEventFilter(&pintados);
+    historico->repaint();
     procesaEventos(100);
+    historico->removeEventFilter(&pintados);
+    ASSERT_GT(pintados.n, 0) << "the background window did not repaint";
     ASSERT_EQ(w->fntVentanaActiva(), v);
     EXPECT_TRUE(w->fntTitulo(kTituloAccionesAdquisicion)->isVisible());
     EXPECT_FALSE(w->fntTitulo(kTituloAccionesHistorico)->isVisible());
