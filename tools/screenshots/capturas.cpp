@@ -1,6 +1,6 @@
 // Drives the real program through a short practical against the simulated board and takes the
-// README's two screenshots: a live window recording a tetanus in graph mode 3, and a history window
-// with both measuring cursors placed on a twitch.
+// README's screenshots: a live window recording a tetanus in graph mode 3, the save prompt that
+// Finish shows, and a history window with both measuring cursors placed on a twitch.
 //
 //   orvanto-capturas OUTPUT_FOLDER [PDF_FILE]   (under an X server, e.g. xvfb-run)
 // With PDF_FILE, the history page is also printed to that file.
@@ -11,6 +11,7 @@
 #include "shell/fabrica_ventanas.h"
 #include "shell/frm_mdi_principal.h"
 #include "shell/mod_global.h"
+#include "shell/traducciones.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    fntCargaTraduccionesQt();
     const QString salida = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(salida);
     QTemporaryDir carpeta;
@@ -144,10 +147,22 @@ int main(int argc, char** argv) {
     frecuencia->setValue(0);
     subPausa(1500);
 
-    // Finish and save with "," and ";".
-    subFijaRespuestaMensaje([](const PeticionMensaje&) { return QMessageBox::Ok; });
-    subResponde([](QWidget*) {});
+    // Finish: the real save prompt, taken while it waits, then saved with "," and ";".
+    bool preguntaGuardada = false;
+    QTimer::singleShot(600, [&] {
+        auto* pregunta = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (pregunta == nullptr) {
+            return;
+        }
+        preguntaGuardada = fntGuarda(&principal, salida + QStringLiteral("/guardar.png"));
+        subResponde([](QWidget*) {});
+        pregunta->button(QMessageBox::Ok)->click();
+    });
     principal.menuAccionesAdquisicionOpciones_Click(2);
+    if (!preguntaGuardada) {
+        std::fprintf(stderr, "could not take the save prompt\n");
+        return 1;
+    }
     const QString fichero = carpeta.filePath(QStringLiteral("05_03_2026@10_05_07.txt"));
     if (!QFileInfo::exists(fichero)) {
         std::fprintf(stderr, "the recording was not saved\n");
@@ -212,6 +227,7 @@ int main(int argc, char** argv) {
     principal.subSalirAplicacion();
     placa.terminate();
     placa.waitForFinished(3000);
-    std::printf("%s/adquisicion.png\n%s/historico.png\n", qPrintable(salida), qPrintable(salida));
+    std::printf("%s/adquisicion.png\n%s/guardar.png\n%s/historico.png\n", qPrintable(salida),
+                qPrintable(salida), qPrintable(salida));
     return 0;
 }
