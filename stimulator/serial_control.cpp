@@ -1,6 +1,7 @@
 #include "stimulator/serial_control.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSerialPort>
@@ -9,6 +10,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -203,7 +205,9 @@ void SerialControl::abre() {
     }
     const QFileInfo nombre(fntDispositivoPuerto(commPort_));
     const QString real = nombre.canonicalFilePath(); // empty when it does not exist
-    if (real.isEmpty()) {
+    struct stat datos {};
+    // A name the system cannot even look up (far too long, say) is no device either.
+    if (real.isEmpty() || ::stat(QFile::encodeName(real).constData(), &datos) != 0) {
         throw ErrorSerie(kDispositivoNoDisponible, kTextoNoExiste);
     }
     std::unique_ptr<QLockFile> bloqueo;

@@ -103,6 +103,10 @@ TEST(ControlSerie, DispositivoInexistente) {
         QFile::link(dir.filePath(QStringLiteral("nada")), dir.filePath(QStringLiteral("roto"))));
     PuertoEn roto(dir.filePath(QStringLiteral("roto")));
     EXPECT_EQ(numeroError([&] { control.setPortOpen(true); }), kDispositivoNoDisponible);
+    // So is a name far too long for any file (its lock file cannot even be named): it is missing,
+    // not "in use by another program".
+    PuertoEn largo(QStringLiteral("/dev/") + QString(5000, QLatin1Char('x')));
+    EXPECT_EQ(numeroError([&] { control.setPortOpen(true); }), kDispositivoNoDisponible);
 }
 
 TEST(ControlSerie, AbrirDosVecesYCerrarCerrado) {
