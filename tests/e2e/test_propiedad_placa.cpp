@@ -412,6 +412,24 @@ TEST_F(PropiedadPlaca, LasMuestrasSiguenLlegandoConUnDialogoAbiertoDesdeLaRecepc
     ASSERT_EQ(primera.iFinBuffer, 0);
     ASSERT_EQ(ultima.iFinBuffer, 0);
     EXPECT_GT(ultima.dblTiempo - primera.dblTiempo, 0.3);
+
+    // The same for a bar's command (about 95 ms of paced frames) started from the receive path.
+    subFijaRespuestaMensaje([this](const PeticionMensaje& p) {
+        mensajes.push_back(p);
+        return QMessageBox::Ok;
+    });
+    int32_t antesDelEnvio = -1;
+    int32_t trasElEnvio = -1;
+    auto otra = std::make_shared<QMetaObject::Connection>();
+    *otra = QObject::connect(&principal->fntPuertoUtilizado(), &SerialControl::OnComm, [&, otra] {
+        QObject::disconnect(*otra);
+        antesDelEnvio = grabadas(a);
+        arrastra(a, "vscFrecuencia", 20);
+        trasElEnvio = grabadas(a);
+    });
+    ASSERT_TRUE(esperaHasta([&] { return trasElEnvio >= 0; }, 5000));
+    EXPECT_GT(trasElEnvio - antesDelEnvio, 8);
+    EXPECT_TRUE(terminaCon({QStringLiteral("F%1").arg(intTablaDivisores[20]), QStringLiteral("A0")}));
 }
 
 // The device is lost during a send: one message for the loss, and none when leaving afterwards.
