@@ -59,12 +59,12 @@ QString fntTextoFrecuencia(int16_t intValorFrecuencia) {
 }
 
 QString fntTextoTiempoTranscurrido(int64_t lngNumeroMuestras) {
-    const double s = static_cast<double>(lngNumeroMuestras) / 200.0;
-    const auto minutos = static_cast<int64_t>(std::floor(s / 60.0));
-    // Seconds rounded half to even, then taken modulo 60.
-    const auto segundos = static_cast<int64_t>(std::nearbyint(s)) % 60;
-    return QStringLiteral("T. E.: ") + fntCeros(static_cast<double>(minutos), 2) +
-           QStringLiteral(":") + fntCeros(static_cast<double>(segundos), 2);
+    // One count of whole seconds (rounded half to even) gives both the minutes and the seconds,
+    // so that 59.75 s reads 01:00 rather than 00:00.
+    const auto total =
+        static_cast<int64_t>(std::nearbyint(static_cast<double>(lngNumeroMuestras) / 200.0));
+    return QStringLiteral("T. E.: ") + fntCeros(static_cast<double>(total / 60), 2) +
+           QStringLiteral(":") + fntCeros(static_cast<double>(total % 60), 2);
 }
 
 QString fntTextoMuestrasSegundo(int64_t lngNumeroMuestras, int64_t lngSegundos) {
@@ -96,15 +96,27 @@ std::optional<double> fntConvierteNumero(const QString& strTexto) {
 std::optional<QString> fntValidaRangoFuerza(const QString& strMinimo, const QString& strMaximo,
                                             double& dblMinimo, double& dblMaximo) {
     const std::optional<double> maximo = fntConvierteNumero(strMaximo);
+    const QString fueraDeRango =
+        QStringLiteral("Error: Los valores de fuerza deben estar entre -1000000 y 1000000");
     if (!maximo) {
         return QStringLiteral("Error: El valor máximo no es válido");
+    }
+    if (std::fabs(*maximo) > kLimiteFuerza) {
+        return fueraDeRango;
     }
     const std::optional<double> minimo = fntConvierteNumero(strMinimo);
     if (!minimo) {
         return QStringLiteral("Error: El valor mínimo no es válido");
     }
+    if (std::fabs(*minimo) > kLimiteFuerza) {
+        return fueraDeRango;
+    }
     if (*maximo < *minimo) {
         return QStringLiteral("Error: El valor mínimo no puede ser mayor que el máximo");
+    }
+    // Equal limits leave the force axis no height to draw the signal in.
+    if (*maximo == *minimo) {
+        return QStringLiteral("Error: El valor mínimo no puede ser igual al máximo");
     }
     dblMinimo = *minimo;
     dblMaximo = *maximo;
@@ -131,10 +143,8 @@ std::optional<RutaExperimento> fntDivideRutaExperimento(const QString& strRuta) 
         return std::nullopt;
     }
     QString nombre = strRuta.mid(barra + 1);
-    if (nombre.size() > 4) {
+    if (nombre.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
         nombre.chop(4);
-    } else if (nombre.compare(QStringLiteral(".txt"), Qt::CaseInsensitive) == 0) {
-        nombre.clear();
     }
     if (nombre.isEmpty()) {
         return std::nullopt;

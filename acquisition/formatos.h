@@ -24,7 +24,8 @@ QString fntTextoFrecuencia(int16_t intValorFrecuencia);
 
 // --- Status bar texts ---
 inline constexpr int32_t kCapacidadBuffer = 60000;
-// "T. E.: mm:ss" from the samples received (200 per second).
+// "T. E.: mm:ss" from the samples received (200 per second): the elapsed seconds rounded half to
+// even, then split into minutes and seconds.
 QString fntTextoTiempoTranscurrido(int64_t lngNumeroMuestras);
 // "M/sg: nnn": average samples per second over the seconds counted.
 QString fntTextoMuestrasSegundo(int64_t lngNumeroMuestras, int64_t lngSegundos);
@@ -38,8 +39,13 @@ QString fntTextoNumero(double dblValor);
 // decimal mark of the wrong locale never passes as a grouped thousand.
 std::optional<double> fntConvierteNumero(const QString& strTexto);
 
-// Checks the force limits typed in a dialog: the maximum first, then the minimum, then their
-// order. Returns the message to show, or nothing when both are valid (then fills the two values).
+// Largest size of a force limit: far beyond the board's 0 to 5, and small enough for a graph to
+// draw the axis. The refusal's message names it.
+inline constexpr double kLimiteFuerza = 1e6;
+// Checks the force limits typed in a dialog: the maximum first, then the minimum (each a number no
+// larger in size than kLimiteFuerza), then their order; equal limits are refused, as they leave
+// the axis no height. Returns the message to show, or nothing when both are valid (then fills the
+// two values).
 std::optional<QString> fntValidaRangoFuerza(const QString& strMinimo, const QString& strMaximo,
                                             double& dblMinimo, double& dblMaximo);
 
@@ -51,10 +57,9 @@ QString fntNombreFicheroExperimento(const class QDateTime& momento);
 // "Experimento: <text> (<file name>)"
 QString fntTituloExperimento(const QString& strExperimento, const QString& strFichero);
 
-// Folder and file name (without ".txt") of a path chosen in the save-file dialog. The last four
-// characters are dropped as the extension, but never a part of the folder and never so much that
-// the name becomes empty: a name without ".txt" of four characters or fewer is kept whole.
-// Returns nothing for a path without a folder or without a name.
+// Folder and file name of a path chosen in the save-file dialog: the name loses its ".txt" (in any
+// case of letters) when it ends in one and is kept whole otherwise. Returns nothing for a path
+// without a folder or without a name.
 struct RutaExperimento {
     QString strDirectorio;
     QString strFichero;

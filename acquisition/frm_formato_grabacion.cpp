@@ -73,10 +73,10 @@ void frmFormatoGrabacion::subCarga() {
     bCancelaCierre = true;
     comPuntoDecimal->clear();
     comPuntoDecimal->addItems({QStringLiteral(","), QStringLiteral(".")});
-    comPuntoDecimal->setCurrentIndex(0);
+    comPuntoDecimal->setCurrentIndex(strPuntoDecimal == QStringLiteral(".") ? 1 : 0);
     comSeparacion->clear();
     comSeparacion->addItems({QStringLiteral(";"), QStringLiteral(",")});
-    comSeparacion->setCurrentIndex(0);
+    comSeparacion->setCurrentIndex(strSeparacion == QStringLiteral(",") ? 1 : 0);
 }
 
 void frmFormatoGrabacion::showEvent(QShowEvent* evento) {

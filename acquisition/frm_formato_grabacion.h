@@ -15,6 +15,8 @@ class frmFormatoGrabacion : public QDialog {
 public:
     explicit frmFormatoGrabacion(QWidget* parent = nullptr);
 
+    // Set before exec() to have the dialog open with that choice (a reader offers the file's own
+    // format); read back after it was accepted.
     QString strPuntoDecimal = QStringLiteral(",");
     QString strSeparacion = QStringLiteral(";");
     // True = cancelled, False = accepted.

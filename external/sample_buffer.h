@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -38,16 +39,29 @@ int32_t fntLeePunteroEscritura(int16_t iManejador);
 
 // Saves the buffer to strRuta with the decimal point ("," or ".") and separator (";" or ","),
 // carrying the file name and the experiment text inside the file. 1 = failure. An earlier file
-// at strRuta is replaced only when the new one has been written whole.
+// at strRuta is replaced only when the new one has been written whole, and keeps its permissions.
+// The file is written through a short-named temporary file beside it; temporary files that saves
+// killed half-way left in the folder are cleared away.
 int32_t fntGrabaBufferFichero(int16_t iManejador, std::string& strRuta,
                               std::string& strPuntoDecimal, std::string& strSeparacion,
                               std::string& strNombreFichero, std::string& strTextoExperimento);
 // Reads a saved recording into the buffer of the handle (which must be reserved). Fills
 // szNombreFichero and szTextoExperimento with the two texts each followed by "~" (never past
-// their end). 1 = failure, and then the buffer is left empty.
+// their end); inside the texts every "%" is written "%25" and every "~" "%7E", so that the mark
+// is the first "~" (fntTextoDevuelto undoes this). 1 = failure, and then the buffer is left empty.
+// Only a regular file is read: a pipe or a device at the path fails at once, without waiting.
 int32_t fntLeeBufferFichero(int16_t iManejador, const std::string& strRuta,
                             const std::string& strPuntoDecimal, const std::string& strSeparacion,
                             std::span<char> szNombreFichero, std::span<char> szTextoExperimento);
+// The text of a buffer filled by fntLeeBufferFichero: what stands before its first "~" (and
+// before its terminating NUL, if any), with "%25" and "%7E" turned back into "%" and "~". Nothing
+// when the buffer holds no "~".
+std::optional<std::string> fntTextoDevuelto(std::span<const char> szTexto);
+// The decimal point and separator that a saved recording names in its first line, so that a
+// reader can offer them. 1 = the file is not a recording (or not a regular file); the two texts
+// are then left as they were.
+int32_t fntLeeFormatoFichero(const std::string& strRuta, std::string& strPuntoDecimal,
+                             std::string& strSeparacion);
 
 // The sample at a position from 0; iFinBuffer 1 past the last sample.
 void fntLeeBufferMuestra(MuestraBuffer& muestra, int16_t iManejador, int32_t lngPosicion);

@@ -12,30 +12,24 @@
 // the separator, a quote or a line break are quoted as spreadsheets do: inside quotes a quote is
 // doubled. Numbers are written in their shortest form that reads back to the same value. Every
 // line, the last one included, ends with a line break, so that a cut file is noticed. The first
-// line names the format, so that reading with another decimal point or separator fails.
+// line names the format: reading with another decimal point or separator fails, and the format of
+// a file can be looked up before it is read. The title is always followed directly by the
+// separator, which is how the first line is split before the format is known.
 #include "external/sample_buffer.h"
 
 #include "external/sample_buffer_store.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <optional>
-#include <random>
 #include <string_view>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace sample_buffer {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kTitle = "Grabación Orvanto";
@@ -44,6 +38,11 @@ constexpr std::string_view kSeparatorLabel = "Separación";
 constexpr std::string_view kFileNameLabel = "Fichero";
 constexpr std::string_view kExperimentLabel = "Experimento";
 constexpr std::string_view kCountLabel = "Muestras";
+// How "~" and "%" inside a text handed back are written.
+constexpr std::string_view kEscapedMark = "%7E";
+constexpr std::string_view kEscapedPercent = "%25";
+// The first line of a file is far shorter than this.
+constexpr std::size_t kFirstLineBytes = 1024;
 constexpr std::array<std::string_view, 4> kColumns = {"Tiempo (s)", "Fuerza", "Frecuencia (Hz)",
                                                       "Amplitud (V)"};
 
@@ -139,70 +138,7 @@ std::string buildFile(const Recording& rec, const Format& fmt, std::string_view 
     return out;
 }
 
-// Writes the content to a new file beside the target and renames it over the target, so that the
-// target is either the earlier file or the whole new one. Every step is checked.
-bool writeReplacing(const std::string& path, const std::string& content) {
-    std::error_code ec;
-    fs::path target(path);
-    if (fs::is_symlink(target, ec)) {
-        // Replace the file the link leads to, not the link.
-        fs::path real = fs::canonical(target, ec);
-        if (!ec)
-            target = real;
-    }
-    if (fs::is_directory(target, ec))
-        return false;
-    const fs::path folder = target.parent_path();
-    std::random_device seed;
-    std::FILE* file = nullptr;
-    fs::path temp;
-    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
-        temp = folder / ("." + target.filename().string() + "." + std::to_string(seed()) + ".tmp");
-        file = std::fopen(temp.c_str(), "wbx");
-        if (!file && errno != EEXIST)
-            return false;
-    }
-    if (!file)
-        return false;
-    bool ok = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = ::fsync(::fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok) {
-        fs::rename(temp, target, ec);
-        ok = !ec;
-    }
-    if (!ok)
-        fs::remove(temp, ec);
-    return ok;
-}
-
 // ---- Reading ------------------------------------------------------------------------------------
-
-std::optional<std::string> readWholeFile(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !fs::is_regular_file(path, ec))
-        return std::nullopt;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return std::nullopt;
-    std::string data;
-    char chunk[1 << 16];
-    bool ok = true;
-    while (ok) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
-        data.append(chunk, got);
-        if (data.size() > kMaxFileBytes)
-            ok = false;
-        else if (got < sizeof chunk)
-            break;
-    }
-    ok = ok && !std::ferror(file);
-    std::fclose(file);
-    if (!ok)
-        return std::nullopt;
-    return data;
-}
 
 // Splits the text into records of fields, one record at a time.
 class RecordReader {
@@ -351,14 +287,58 @@ std::optional<Contents> parseFile(std::string_view data, const Format& fmt, std:
     return c;
 }
 
-// Puts the text followed by "~" into the buffer, cut between characters so that the "~" fits, and
-// ends it with a NUL when room remains.
+// The format the first line of a file names; nothing when it is not the first line of a recording.
+std::optional<Format> formatOfFirstLine(std::string_view data) {
+    if (data.starts_with(kBom))
+        data.remove_prefix(kBom.size());
+    if (!data.starts_with(kTitle) || data.size() <= kTitle.size())
+        return std::nullopt;
+    const char separator = data[kTitle.size()];
+    if (separator != ';' && separator != ',')
+        return std::nullopt;
+    RecordReader reader(data, separator);
+    std::vector<std::string> f;
+    if (!reader.next(f) || f.size() != 5 || f[0] != kTitle || f[1] != kDecimalLabel ||
+        f[3] != kSeparatorLabel || f[4] != std::string_view(&separator, 1))
+        return std::nullopt;
+    return parseFormat(f[2], f[4]);
+}
+
+// Bytes of the UTF-8 character that starts with this byte (the text is known to be valid).
+std::size_t characterLength(unsigned char lead) {
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    return 4;
+}
+
+// Puts the text followed by "~" into the buffer, with every "%" and "~" of the text written as
+// "%25" and "%7E" so that the mark is the buffer's only "~". The text is cut between characters
+// (never inside one or inside an escape) so that the mark fits, and ends with a NUL when room
+// remains.
 void copyMarked(std::span<char> buffer, std::string_view text) {
-    const std::size_t len = utf8PrefixLength(text, buffer.size() - 1);
-    std::copy_n(text.data(), len, buffer.data());
-    buffer[len] = '~';
-    if (len + 1 < buffer.size())
-        buffer[len + 1] = '\0';
+    const std::size_t room = buffer.size() - 1;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len =
+            std::min(characterLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        std::string_view piece = text.substr(i, len);
+        if (piece == "~")
+            piece = kEscapedMark;
+        else if (piece == "%")
+            piece = kEscapedPercent;
+        if (used + piece.size() > room)
+            break;
+        std::copy(piece.begin(), piece.end(), buffer.begin() + static_cast<std::ptrdiff_t>(used));
+        used += piece.size();
+        i += len;
+    }
+    buffer[used] = '~';
+    if (used + 1 < buffer.size())
+        buffer[used + 1] = '\0';
 }
 
 void clearText(std::span<char> buffer) {
@@ -405,7 +385,7 @@ int32_t fntLeeBufferFichero(int16_t iManejador, const std::string& strRuta,
     if (!fmt || szNombreFichero.empty() || szTextoExperimento.empty())
         return 1;
     try {
-        const auto data = sample_buffer::readWholeFile(strRuta);
+        const auto data = sample_buffer::readWholeFile(strRuta, sample_buffer::kMaxFileBytes);
         if (!data)
             return 1;
         auto contents = sample_buffer::parseFile(*data, *fmt, rec->capacity);
@@ -423,4 +403,44 @@ int32_t fntLeeBufferFichero(int16_t iManejador, const std::string& strRuta,
         return 1;
     }
     return 0;
+}
+
+int32_t fntLeeFormatoFichero(const std::string& strRuta, std::string& strPuntoDecimal,
+                             std::string& strSeparacion) {
+    try {
+        const auto start = sample_buffer::readFileStart(strRuta, sample_buffer::kFirstLineBytes);
+        if (!start)
+            return 1;
+        const auto fmt = sample_buffer::formatOfFirstLine(*start);
+        if (!fmt)
+            return 1;
+        strPuntoDecimal.assign(1, fmt->decimal);
+        strSeparacion.assign(1, fmt->separator);
+    } catch (const std::exception&) {
+        return 1;
+    }
+    return 0;
+}
+
+std::optional<std::string> fntTextoDevuelto(std::span<const char> szTexto) {
+    const auto end = std::find(szTexto.begin(), szTexto.end(), '\0');
+    const auto mark = std::find(szTexto.begin(), end, '~');
+    if (mark == end)
+        return std::nullopt;
+    const std::string_view escaped(szTexto.data(), static_cast<std::size_t>(mark - szTexto.begin()));
+    std::string text;
+    text.reserve(escaped.size());
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+        const std::string_view rest = escaped.substr(i);
+        if (rest.starts_with(sample_buffer::kEscapedMark)) {
+            text += '~';
+            i += sample_buffer::kEscapedMark.size() - 1;
+        } else if (rest.starts_with(sample_buffer::kEscapedPercent)) {
+            text += '%';
+            i += sample_buffer::kEscapedPercent.size() - 1;
+        } else {
+            text += escaped[i];
+        }
+    }
+    return text;
 }

@@ -2,8 +2,10 @@
 // the text helpers of the recording file. Not for use outside the library.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,5 +50,21 @@ std::string repairUtf8(std::string_view s);
 // Length of the longest prefix of s (valid UTF-8) that is at most max bytes and ends on a
 // character boundary.
 std::size_t utf8PrefixLength(std::string_view s, std::size_t max);
+
+// Files on disk (sample_buffer_disk.cpp).
+// The whole content of the regular file at path; nothing when the path is not a regular file
+// (a pipe or a device is refused without waiting on it), cannot be read or holds more than
+// maxBytes.
+std::optional<std::string> readWholeFile(const std::string& path, std::uintmax_t maxBytes);
+// The first bytes (at most the given number) of the regular file at path, same rules.
+std::optional<std::string> readFileStart(const std::string& path, std::size_t bytes);
+// Writes the content to a temporary file beside the target and renames it over the target, so
+// that the target is either the earlier file or the whole new one; the earlier file's permissions
+// are kept. Stale temporary files of earlier saves in the folder are removed first.
+bool writeReplacing(const std::string& path, std::string_view content);
+// Whether a file name is one of the library's temporary files.
+bool isTemporaryName(std::string_view name);
+// A temporary file unchanged for this long, and not locked, was left by a save that never ended.
+inline constexpr std::chrono::minutes kStaleTemporaryAge{10};
 
 } // namespace sample_buffer

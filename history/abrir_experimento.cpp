@@ -11,9 +11,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <array>
 #include <exception>
+#include <string>
 
 namespace {
 
@@ -54,12 +54,31 @@ QString fntCarpetaLecturaFichero() {
 }
 
 std::optional<QString> fntTextoAntesDeTilde(std::span<const char> szTexto) {
-    const auto fin = std::find(szTexto.begin(), szTexto.end(), '\0');
-    const auto tilde = std::find(szTexto.begin(), fin, '~');
-    if (tilde == fin) {
+    const std::optional<std::string> texto = fntTextoDevuelto(szTexto);
+    if (!texto) {
         return std::nullopt;
     }
-    return QString::fromUtf8(szTexto.data(), static_cast<qsizetype>(tilde - szTexto.begin()));
+    return QString::fromStdString(*texto);
+}
+
+std::optional<FormatoFichero> fntFormatoFichero(const QString& strRuta) {
+    std::string puntoDecimal;
+    std::string separacion;
+    if (fntLeeFormatoFichero(strRuta.toStdString(), puntoDecimal, separacion) == 1) {
+        return std::nullopt;
+    }
+    return FormatoFichero{QString::fromStdString(puntoDecimal), QString::fromStdString(separacion)};
+}
+
+QString fntMensajeErrorLectura(const std::optional<FormatoFichero>& formatoFichero,
+                               const FormatoFichero& formatoElegido) {
+    QString mensaje = QStringLiteral("Error: Error al leer la simulación");
+    if (formatoFichero && *formatoFichero != formatoElegido) {
+        mensaje += QStringLiteral(". El fichero está grabado con punto decimal \"%1\" y "
+                                  "separación \"%2\"")
+                       .arg(formatoFichero->strPuntoDecimal, formatoFichero->strSeparacion);
+    }
+    return mensaje;
 }
 
 void subAbrirExperimento(IVentanaPrincipal& principal) {
@@ -87,8 +106,14 @@ void subAbrirExperimento(IVentanaPrincipal& principal) {
             QDir::setCurrent(strRutaAplicacion);
         }
 
+        // The dialog offers the format the file names; the user may still choose another.
+        const std::optional<FormatoFichero> formatoFichero = fntFormatoFichero(strRuta);
         frmFormatoGrabacion formato(padre);
         formato.setWindowTitle(QStringLiteral("Formato Lectura"));
+        if (formatoFichero) {
+            formato.strPuntoDecimal = formatoFichero->strPuntoDecimal;
+            formato.strSeparacion = formatoFichero->strSeparacion;
+        }
         formato.exec();
 
         ReservaBuffer reserva(lngContadorVentanas);
@@ -107,12 +132,12 @@ void subAbrirExperimento(IVentanaPrincipal& principal) {
         const std::string puntoDecimal = formato.strPuntoDecimal.toUtf8().toStdString();
         const std::string separacion = formato.strSeparacion.toUtf8().toStdString();
         const auto iManejador = static_cast<int16_t>(lngContadorVentanas);
-        // A recording without samples has nothing to show: it counts as a failed read.
-        const bool bLeido = fntLeeBufferFichero(iManejador, ruta, puntoDecimal, separacion,
-                                                szNombreInterno, szNombreExterno) != 1 &&
-                            fntLeePunteroEscritura(iManejador) > 0;
-        if (!bLeido) {
-            subMensajeError(padre, QStringLiteral("Error: Error al leer la simulación"));
+        // A recording without samples opens too: its pages are empty.
+        if (fntLeeBufferFichero(iManejador, ruta, puntoDecimal, separacion, szNombreInterno,
+                                szNombreExterno) == 1) {
+            subMensajeError(
+                padre, fntMensajeErrorLectura(formatoFichero, {formato.strPuntoDecimal,
+                                                               formato.strSeparacion}));
             return;
         }
 

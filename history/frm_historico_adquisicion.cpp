@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -371,10 +372,12 @@ fntDibujaGrafico(int32_t lPag, const AreaGrafico& area, const AjustesGrafico& aj
     WGSetMouseEventAction(G, kWmLButtonUp, 6, subEventoPunto1Up);
     WGSetMouseEventAction(G, kWmRButtonDown, 6, subEventoPunto2Down);
     WGSetMouseEventAction(G, kWmRButtonUp, 6, subEventoPunto2Up);
-    WGSetDataCursor(G, P, 2, d.lEjeX, d.lEjeY, 12, 2, 0, 1);
-    d.lCursor1 = WGSetDataCursorVB(G, P, 2, kWmRButtonUp, 2, d.lEjeX, d.lEjeY, 12, 2, 0, 1);
-    WGSetDataCursor(G, P, 2, d.lEjeX, d.lEjeY, 12, 2, 0, 4);
-    d.lCursor2 = WGSetDataCursorVB(G, P, 2, kWmRButtonUp, 2, d.lEjeX, d.lEjeY, 12, 2, 0, 4);
+    constexpr int32_t c1 = frmHistoricoAdquisicion::kColorCursor1;
+    constexpr int32_t c2 = frmHistoricoAdquisicion::kColorCursor2;
+    WGSetDataCursor(G, P, 2, d.lEjeX, d.lEjeY, 12, 2, 0, c1);
+    d.lCursor1 = WGSetDataCursorVB(G, P, 2, kWmRButtonUp, 2, d.lEjeX, d.lEjeY, 12, 2, 0, c1);
+    WGSetDataCursor(G, P, 2, d.lEjeX, d.lEjeY, 12, 2, 0, c2);
+    d.lCursor2 = WGSetDataCursorVB(G, P, 2, kWmRButtonUp, 2, d.lEjeX, d.lEjeY, 12, 2, 0, c2);
     return d;
 }
 
@@ -450,9 +453,18 @@ void frmHistoricoAdquisicion::subCursorUp(int32_t pGrDesc, int iPunto) {
     WGGetMousePos(pGrDesc, grafico->lEjeX, grafico->lEjeY, &x, &y);
     double dblTiempo = 0;
     double dblValor = 0;
-    int32_t iIndice1 = 0;
-    int32_t iIndice2 = 0;
-    WGGetNearestPointNormalized(pGrDesc, x, y, 5, &dblTiempo, &dblValor, &iIndice1, &iIndice2);
+    int32_t iIndice1 = 0; // the trace: the graph has one
+    int32_t iIndice2 = 0; // the point of the trace, which is the page's sample of that index
+    // No trace point near the mouse (an empty page, or a click beyond the data): the cursor and
+    // the readouts stay as they were.
+    if (WGGetNearestPointNormalized(pGrDesc, x, y, 5, &dblTiempo, &dblValor, &iIndice1,
+                                    &iIndice2) == 0) {
+        return;
+    }
+    const std::optional<int32_t> posicion = datosPagina.fntPosicion(iIndice2);
+    if (!posicion) {
+        return;
+    }
     const auto cursor = [iPunto](const DescriptoresGrafico& g) {
         return iPunto == 1 ? g.lCursor1 : g.lCursor2;
     };
@@ -462,7 +474,9 @@ void frmHistoricoAdquisicion::subCursorUp(int32_t pGrDesc, int iPunto) {
             WGMoveDataCursor(otro->lGrafico, cursor(*otro), -1.0, -1.0, -1);
         }
     }
-    subMuestraLecturas(dblTiempo, static_cast<int16_t>(iPunto - 1));
+    // The readouts come from the very sample the cursor marks, also where the recording's times
+    // restart and another sample has the same time.
+    subMuestraLecturas(*posicion, static_cast<int16_t>(iPunto - 1));
 }
 
 void frmHistoricoAdquisicion::subCursorPunto1Down(int32_t hwnd, int32_t pGrDesc, int32_t message,
@@ -489,18 +503,18 @@ void frmHistoricoAdquisicion::subCursorPunto2Up(int32_t hwnd, int32_t pGrDesc, i
     subCursorUp(pGrDesc, 2);
 }
 
-void frmHistoricoAdquisicion::subMuestraLecturas(double t, int16_t i) {
+void frmHistoricoAdquisicion::subMuestraLecturas(int32_t lngPosicion, int16_t i) {
     if (i < 0 || i > 1) {
         return;
     }
     MuestraBuffer muestra;
-    fntLeeBufferMuestraTiempo(muestra, iNumeroVentana, t);
+    fntLeeBufferMuestra(muestra, iNumeroVentana, lngPosicion);
     if (muestra.iFinBuffer != 0) {
         return;
     }
     const auto k = static_cast<std::size_t>(i);
     const QLocale locale;
-    lblTiempo[k]->setText(fntTextoLectura(Magnitud::Tiempo, t, locale));
+    lblTiempo[k]->setText(fntTextoLectura(Magnitud::Tiempo, muestra.dblTiempo, locale));
     lblFuerza[k]->setText(fntTextoLectura(Magnitud::Fuerza, muestra.dblFuerza, locale));
     lblAmplitud[k]->setText(fntTextoLectura(Magnitud::Amplitud, muestra.dblAmplitud, locale));
     lblFrecuencia[k]->setText(fntTextoLectura(Magnitud::Frecuencia, muestra.dblFrecuencia, locale));

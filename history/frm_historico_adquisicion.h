@@ -60,6 +60,12 @@ public:
     // The page arrays of the current page.
     DatosPagina datosPagina;
 
+    // Colour indices of the data cursors of "Punto 1" and "Punto 2" (the last argument of the
+    // kit's data cursor routines): blue, and violet, which stands out on every trace colour (red
+    // force, yellow amplitude, green frequency) and from the blue cursor.
+    static constexpr int32_t kColorCursor1 = 1;
+    static constexpr int32_t kColorCursor2 = 5;
+
     // Readout panel: frames 0 "Punto 1", 1 "Punto 2", 2 "Diferencia" and their value labels.
     QFrame* frmMarco = nullptr;
     std::array<QGroupBox*, 3> fraMarco{};
@@ -91,8 +97,8 @@ public:
 
     // Gathers the current page from the buffer and draws it.
     void subDibujaPagina();
-    // Readouts of point i (0 or 1) for the sample at time t, and the differences.
-    void subMuestraLecturas(double t, int16_t i);
+    // Readouts of point i (0 or 1) for the sample at a buffer position, and the differences.
+    void subMuestraLecturas(int32_t lngPosicion, int16_t i);
 
     // Whether the load has run (the first time the window is shown).
     bool fntCargada() const { return bCargada; }

@@ -1,6 +1,8 @@
 #include "history/lecturas.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
 int fntDecimalesLectura(Magnitud magnitud) {
     switch (magnitud) {
@@ -30,7 +32,33 @@ QString fntUnidadLectura(Magnitud magnitud) {
     return QString();
 }
 
+namespace {
+
+// A time in seconds as the readout shows it, rounded from its whole milliseconds rather than from
+// its binary value: times are milliseconds / 1000, and 0.015 is held as 0.01499..., which would
+// round down while 0.125 rounds up. Halves of a hundredth go away from zero. Nothing when the
+// time is beyond what whole milliseconds can count.
+std::optional<QString> fntTextoTiempo(double dblSegundos, const QLocale& locale) {
+    const double ms = std::round(dblSegundos * 1000.0);
+    if (!std::isfinite(ms) || std::fabs(ms) > 9e15) {
+        return std::nullopt;
+    }
+    const auto milisegundos = static_cast<long long>(ms);
+    const long long centesimas = (std::llabs(milisegundos) + 5) / 10;
+    const QString signo = milisegundos < 0 && centesimas != 0 ? QStringLiteral("-") : QString();
+    return signo + QString::number(centesimas / 100) + locale.decimalPoint() +
+           QString::number(centesimas % 100).rightJustified(2, u'0') +
+           fntUnidadLectura(Magnitud::Tiempo);
+}
+
+} // namespace
+
 QString fntTextoLectura(Magnitud magnitud, double dblValor, const QLocale& locale) {
+    if (magnitud == Magnitud::Tiempo) {
+        if (const auto texto = fntTextoTiempo(dblValor, locale)) {
+            return *texto;
+        }
+    }
     const int decimales = fntDecimalesLectura(magnitud);
     // A value that rounds to zero is written without a sign ("0,00", never "-0,00").
     const double escala = std::pow(10.0, decimales);

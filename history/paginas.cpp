@@ -10,7 +10,15 @@ void DatosPagina::subVacia() {
     dblFuerzas.clear();
     dblFrecuencias.clear();
     dblAmplitudes.clear();
+    lngPosiciones.clear();
     lngMuestras = 0;
+}
+
+std::optional<int32_t> DatosPagina::fntPosicion(int32_t k) const {
+    if (k < 0 || k >= lngMuestras || static_cast<std::size_t>(k) >= lngPosiciones.size()) {
+        return std::nullopt;
+    }
+    return lngPosiciones[static_cast<std::size_t>(k)];
 }
 
 bool fntModoMuestraAmplitud(int16_t iModoGraficos) {
@@ -34,6 +42,7 @@ void subDimensionaPagina(DatosPagina& datos, int16_t iModoGraficos, int16_t iSeg
     datos.dblFuerzas.assign(tamano, 0.0);
     datos.dblAmplitudes.assign(fntModoMuestraAmplitud(iModoGraficos) ? tamano : 1, 0.0);
     datos.dblFrecuencias.assign(fntModoMuestraFrecuencia(iModoGraficos) ? tamano : 1, 0.0);
+    datos.lngPosiciones.assign(tamano, -1);
     datos.lngMuestras = 0;
 }
 
@@ -56,6 +65,7 @@ int32_t fntReunePagina(DatosPagina& datos, int16_t iNumeroVentana, int16_t iSegu
         if (muestra.dblTiempo > inicio && muestra.dblTiempo < fin) {
             const auto k = static_cast<std::size_t>(cuenta);
             datos.dblTiempos[k] = muestra.dblTiempo;
+            datos.lngPosiciones[k] = posicion;
             datos.dblFuerzas[k] = muestra.dblFuerza;
             if (amplitud) {
                 datos.dblAmplitudes[k] = muestra.dblAmplitud;

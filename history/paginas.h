@@ -3,22 +3,27 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Every recording buffer holds up to this many samples, at this rate (300 s).
 inline constexpr int32_t kCapacidadGrabacion = 60000;
 inline constexpr int32_t kMuestrasSegundoGrabacion = 200;
 
-// The four page arrays (index k of each describes the same sample) and the samples gathered.
+// The four page arrays (index k of each describes the same sample), the buffer position each
+// sample was gathered from, and the samples gathered.
 struct DatosPagina {
     std::vector<double> dblTiempos;
     std::vector<double> dblFuerzas;
     std::vector<double> dblFrecuencias;
     std::vector<double> dblAmplitudes;
+    std::vector<int32_t> lngPosiciones;
     int32_t lngMuestras = 0;
 
-    // Empties the four arrays (window closing).
+    // Empties the arrays (window closing).
     void subVacia();
+    // Buffer position of the page's sample k; nothing when k is not a sample of the page.
+    std::optional<int32_t> fntPosicion(int32_t k) const;
 };
 
 // Which graphs a graph mode shows besides force.
@@ -28,8 +33,8 @@ bool fntModoMuestraFrecuencia(int16_t iModoGraficos);
 // Most samples a page holds: seconds per page times samples per second.
 int32_t fntMuestrasPagina(int16_t iSegundosPagina, int32_t lngMuestrasSegundo);
 
-// Sizes the arrays for a page: the times and the arrays of the graphs the mode shows get room for
-// C + 1 values, the array of a graph not shown one value.
+// Sizes the arrays for a page: the times, the positions and the arrays of the graphs the mode shows
+// get room for C + 1 values, the array of a graph not shown one value.
 void subDimensionaPagina(DatosPagina& datos, int16_t iModoGraficos, int16_t iSegundosPagina,
                          int32_t lngMuestrasSegundo);
 

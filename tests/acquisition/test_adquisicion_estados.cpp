@@ -244,8 +244,9 @@ TEST_F(PruebaAdquisicion, CerrarLiberaBufferGraficosYVentana) {
     EXPECT_TRUE(destruida(v));
     const auto paginas = kit_inspeccion::paginasAbiertas();
     EXPECT_EQ(std::count(paginas.begin(), paginas.end(), pagina), 0);
-    EXPECT_EQ(fntReservaBuffer(numero, 60000, 200), 0); // the handle is free again
-    fntLiberaBuffer(numero);
+    // The buffer is given back: a sample offered to the handle is not kept.
+    fntInsertaValorBuffer(numero, 1.0, 0.0, 0.0, 5);
+    EXPECT_EQ(fntLeePunteroEscritura(numero), 0);
     // Samples that still arrive for it are harmless.
     EXPECT_EQ(frmAdquisicionActiva.data(), nullptr);
     otra->subCerrarVentana();

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 class LocaleFijo {
@@ -23,6 +26,34 @@ public:
 QComboBox* lista(QWidget* d, const char* nombre) {
     return hijo<QComboBox>(d, nombre);
 }
+
+QStringList entradas(QWidget* d, const char* nombre) {
+    QStringList textos;
+    for (int i = 0; i < lista(d, nombre)->count(); ++i) {
+        textos << lista(d, nombre)->itemText(i);
+    }
+    return textos;
+}
+
+// Runs accion on the next modal dialog, which the action is expected to close: a dialog it leaves
+// open is a failure of the test, and is then ended here so that its exec() returns instead of
+// waiting for ever.
+void responde(std::function<void(QWidget*)> accion) {
+    alAbrirseModal([accion](QWidget* d) {
+        accion(d);
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the dialog \"" << d->windowTitle().toStdString()
+                          << "\" is still open after it was answered";
+            if (auto* dialogo = qobject_cast<QDialog*>(d)) {
+                dialogo->done(QDialog::Rejected);
+            }
+        }
+    });
+}
+
+const QStringList kModos = {"Gráfico Fuerza", "Gráfico Fuerza y Amplitud",
+                            "Gráfico Fuerza y Frecuencia",
+                            "Gráfico Fuerza, Amplitud y Frecuencia"};
 
 // --- Format dialog ---
 
@@ -45,7 +76,7 @@ TEST(FormatoGrabacion, EleccionesYCancelacion) {
         dialogo.setWindowTitle("Formato Lectura");
         QStringList entradasPunto, entradasSeparacion;
         QString titulo;
-        alAbrirseModal([&](QWidget* d) {
+        responde([&](QWidget* d) {
             titulo = d->windowTitle();
             for (int i = 0; i < lista(d, "comPuntoDecimal")->count(); ++i) {
                 entradasPunto << lista(d, "comPuntoDecimal")->itemText(i);
@@ -73,7 +104,7 @@ TEST(FormatoGrabacion, EleccionesYCancelacion) {
 TEST(FormatoGrabacion, SoloSusBotonesLoCierran) {
     frmFormatoGrabacion dialogo;
     bool abiertoTrasCierre = false, abiertoTrasEscape = false;
-    alAbrirseModal([&](QWidget* d) {
+    responde([&](QWidget* d) {
         d->close();
         abiertoTrasCierre = d->isVisible();
         QTest::keyClick(d, Qt::Key_Escape);
@@ -87,6 +118,84 @@ TEST(FormatoGrabacion, SoloSusBotonesLoCierran) {
     EXPECT_FALSE(dialogo.isVisible());
 }
 
+// A reader sets the file's own format before showing the dialog: it opens with it chosen, and the
+// user may still choose another.
+TEST(FormatoGrabacion, AbreConElFormatoQueSeLeDa) {
+    struct Caso {
+        const char* punto;
+        const char* separacion;
+        int cambiaPunto; // -1 leaves the list as it opened
+        const char* esperadoPunto;
+        const char* esperadoSeparacion;
+    };
+    const Caso casos[] = {
+        {".", ",", -1, ".", ","},
+        {",", ",", -1, ",", ","},
+        {".", ";", -1, ".", ";"},
+        {".", ",", 0, ",", ","},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.punto) + caso.separacion);
+        frmFormatoGrabacion dialogo;
+        dialogo.setWindowTitle("Formato Lectura");
+        dialogo.strPuntoDecimal = caso.punto;
+        dialogo.strSeparacion = caso.separacion;
+        QString punto, separacion;
+        responde([&](QWidget* d) {
+            punto = lista(d, "comPuntoDecimal")->currentText();
+            separacion = lista(d, "comSeparacion")->currentText();
+            if (caso.cambiaPunto >= 0) {
+                lista(d, "comPuntoDecimal")->setCurrentIndex(caso.cambiaPunto);
+            }
+            pulsa(d, "btnAceptar");
+        });
+        dialogo.exec();
+        EXPECT_EQ(punto, caso.punto);
+        EXPECT_EQ(separacion, caso.separacion);
+        EXPECT_FALSE(dialogo.bSalidaVentana);
+        EXPECT_EQ(dialogo.strPuntoDecimal, caso.esperadoPunto);
+        EXPECT_EQ(dialogo.strSeparacion, caso.esperadoSeparacion);
+    }
+}
+
+// --- Graph mode lists of the set-up and properties dialogs ---
+
+TEST(ListasDeModos, CadaModoConSuTextoEnAmbosDialogos) {
+    for (int modo = 0; modo < 4; ++modo) {
+        SCOPED_TRACE(modo);
+        QStringList enInicio, enPropiedades;
+        QString mostradoInicio, mostradoPropiedades;
+        frmInicioSimulacion inicio;
+        inicio.intModoGrafico = static_cast<int16_t>(modo);
+        responde([&](QWidget* d) {
+            enInicio = entradas(d, "comCanalesVisibles");
+            mostradoInicio = lista(d, "comCanalesVisibles")->currentText();
+            // Choosing the entry by its text gives back its mode.
+            lista(d, "comCanalesVisibles")->setCurrentIndex(0);
+            lista(d, "comCanalesVisibles")->setCurrentText(kModos[modo]);
+            pulsa(d, "btnAceptar");
+        });
+        inicio.exec();
+        EXPECT_EQ(enInicio, kModos);
+        EXPECT_EQ(mostradoInicio, kModos[modo]);
+        EXPECT_EQ(inicio.intModoGrafico, modo);
+
+        frmPropiedadesAquisicion propiedades;
+        propiedades.iModoGrafico = static_cast<int16_t>(modo);
+        responde([&](QWidget* d) {
+            enPropiedades = entradas(d, "comCanalesVisibles");
+            mostradoPropiedades = lista(d, "comCanalesVisibles")->currentText();
+            lista(d, "comCanalesVisibles")->setCurrentIndex(0);
+            lista(d, "comCanalesVisibles")->setCurrentText(kModos[modo]);
+            pulsa(d, "btnAceptar");
+        });
+        propiedades.exec();
+        EXPECT_EQ(enPropiedades, kModos);
+        EXPECT_EQ(mostradoPropiedades, kModos[modo]);
+        EXPECT_EQ(propiedades.iModoGrafico, modo);
+    }
+}
+
 // --- Properties dialog ---
 
 TEST(PropiedadesAquisicion, MuestraLosValoresRecibidosYLosDevuelve) {
@@ -98,7 +207,7 @@ TEST(PropiedadesAquisicion, MuestraLosValoresRecibidosYLosDevuelve) {
     dialogo.dblValorMaximoFuerza = 2.25;
     QString segundos, modo, minimo, maximo, titulo;
     int entradasSegundos = 0;
-    alAbrirseModal([&](QWidget* d) {
+    responde([&](QWidget* d) {
         titulo = d->windowTitle();
         segundos = lista(d, "comSegundos")->currentText();
         entradasSegundos = lista(d, "comSegundos")->count();
@@ -143,7 +252,7 @@ TEST(PropiedadesAquisicion, LimitesNoValidos) {
         frmPropiedadesAquisicion dialogo;
         bool sigueAbierto = false;
         QString minimo, maximo;
-        alAbrirseModal([&](QWidget* d) {
+        responde([&](QWidget* d) {
             escribe(d, "txtMinimo", caso.minimo);
             escribe(d, "txtMaximo", caso.maximo);
             pulsa(d, "btnAceptar");
@@ -166,23 +275,77 @@ TEST(PropiedadesAquisicion, LimitesNoValidos) {
     }
 }
 
-TEST(PropiedadesAquisicion, LimitesIgualesSeAceptanYCancelarNoDevuelveNada) {
-    {
-        frmPropiedadesAquisicion dialogo;
-        alAbrirseModal([&](QWidget* d) {
-            escribe(d, "txtMinimo", "2");
-            escribe(d, "txtMaximo", "2");
-            pulsa(d, "btnAceptar");
-        });
-        dialogo.exec();
-        EXPECT_TRUE(dialogo.bSalida);
-        EXPECT_EQ(dialogo.dblValorMinimoFuerza, 2);
-        EXPECT_EQ(dialogo.dblValorMaximoFuerza, 2);
+// Limits the force axis cannot be drawn with are refused like any other bad entry, in both
+// dialogs, and the dialog stays open with the texts as typed.
+TEST(DialogosDeRango, LimitesSinAlturaODemasiadoGrandesSeRechazan) {
+    LocaleFijo es(QLocale(QLocale::Spanish, QLocale::Spain));
+    const QString iguales = "Error: El valor mínimo no puede ser igual al máximo";
+    const QString fuera = "Error: Los valores de fuerza deben estar entre -1000000 y 1000000";
+    struct Caso {
+        const char* minimo;
+        const char* maximo;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"2", "2", iguales},
+        {"0", "0,0", iguales},
+        {"0", "1e300", fuera},
+        {"-1e300", "5", fuera},
+        {"0", "2000000", fuera},
+    };
+    for (const bool inicio : {true, false}) {
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(testing::Message() << (inicio ? "set-up " : "properties ") << caso.minimo
+                                            << " / " << caso.maximo);
+            MensajesGrabados mensajes;
+            std::unique_ptr<QDialog> dialogo;
+            if (inicio) {
+                dialogo = std::make_unique<frmInicioSimulacion>();
+            } else {
+                dialogo = std::make_unique<frmPropiedadesAquisicion>();
+            }
+            bool sigueAbierto = false;
+            QString minimo, maximo;
+            responde([&](QWidget* d) {
+                escribe(d, "txtMinimo", caso.minimo);
+                escribe(d, "txtMaximo", caso.maximo);
+                pulsa(d, "btnAceptar");
+                sigueAbierto = d->isVisible();
+                minimo = hijo<QLineEdit>(d, "txtMinimo")->text();
+                maximo = hijo<QLineEdit>(d, "txtMaximo")->text();
+                // Corrected, the same dialog accepts.
+                escribe(d, "txtMinimo", "0");
+                escribe(d, "txtMaximo", "1000000");
+                pulsa(d, "btnAceptar");
+            });
+            dialogo->exec();
+            ASSERT_EQ(mensajes.mensajes.size(), 1u);
+            EXPECT_EQ(mensajes.mensajes[0].texto, caso.mensaje);
+            EXPECT_EQ(mensajes.mensajes[0].titulo, "Error");
+            EXPECT_EQ(mensajes.mensajes[0].icono, QMessageBox::Critical);
+            EXPECT_TRUE(sigueAbierto);
+            EXPECT_EQ(minimo, caso.minimo);
+            EXPECT_EQ(maximo, caso.maximo);
+            if (inicio) {
+                const auto* d = static_cast<frmInicioSimulacion*>(dialogo.get());
+                EXPECT_EQ(d->intSalida, 0);
+                EXPECT_EQ(d->dblValorMinimoFuerza, 0);
+                EXPECT_EQ(d->dblValorMaximoFuerza, 1e6);
+            } else {
+                const auto* d = static_cast<frmPropiedadesAquisicion*>(dialogo.get());
+                EXPECT_TRUE(d->bSalida);
+                EXPECT_EQ(d->dblValorMinimoFuerza, 0);
+                EXPECT_EQ(d->dblValorMaximoFuerza, 1e6);
+            }
+        }
     }
+}
+
+TEST(PropiedadesAquisicion, CancelarNoDevuelveNada) {
     {
         frmPropiedadesAquisicion dialogo;
         dialogo.iSegundos = 7;
-        alAbrirseModal([&](QWidget* d) {
+        responde([&](QWidget* d) {
             lista(d, "comSegundos")->setCurrentIndex(20);
             pulsa(d, "btnCancelar");
         });
@@ -205,11 +368,14 @@ TEST_F(InicioSimulacion, CambiarFichero) {
     frmInicioSimulacion dialogo;
     dialogo.strDirectorio = strDirectorioDatos;
     dialogo.strFichero = "05_03_2008@10_05_07";
-    QString directorio, fichero;
-    alAbrirseModal([&](QWidget* d) {
+    QString directorio, fichero, sinExtension;
+    responde([&](QWidget* d) {
         pulsa(d, "btnCambiar"); // prueba.txt in another folder
         ficheros.responde("/otra/prueba1234");
-        pulsa(d, "btnCambiar"); // no extension: the last four characters still go
+        pulsa(d, "btnCambiar"); // typed without the extension: the name is kept whole
+        sinExtension = hijo<QLabel>(d, "lblFichero")->text();
+        ficheros.responde("/otra/prueba");
+        pulsa(d, "btnCambiar");
         ficheros.responde("");
         pulsa(d, "btnCambiar"); // cancelled: nothing changes
         ficheros.responde("/otra/.txt");
@@ -219,12 +385,13 @@ TEST_F(InicioSimulacion, CambiarFichero) {
         pulsa(d, "btnAceptar");
     });
     dialogo.exec();
+    EXPECT_EQ(sinExtension, "prueba1234");
     EXPECT_EQ(directorio, "/otra");
     EXPECT_EQ(fichero, "prueba");
     EXPECT_EQ(dialogo.strDirectorio, "/otra");
     EXPECT_EQ(dialogo.strFichero, "prueba");
     EXPECT_EQ(dialogo.intSalida, 0);
-    ASSERT_EQ(ficheros.peticiones.size(), 4u);
+    ASSERT_EQ(ficheros.peticiones.size(), 5u);
     for (const PeticionFichero& peticion : ficheros.peticiones) {
         EXPECT_TRUE(peticion.guardar);
         EXPECT_EQ(peticion.titulo, "Nombre del fichero de datos");
@@ -234,6 +401,7 @@ TEST_F(InicioSimulacion, CambiarFichero) {
     }
     EXPECT_EQ(ficheros.peticiones[0].nombreInicial, "05_03_2008@10_05_07");
     EXPECT_EQ(ficheros.peticiones[1].nombreInicial, "prueba");
+    EXPECT_EQ(ficheros.peticiones[2].nombreInicial, "prueba1234");
 }
 
 TEST_F(InicioSimulacion, AceptarSinTocarNadaYCancelar) {
@@ -242,7 +410,7 @@ TEST_F(InicioSimulacion, AceptarSinTocarNadaYCancelar) {
         dialogo.strDirectorio = strDirectorioDatos;
         dialogo.strFichero = "nombre";
         QString titulo, minimo, maximo, segundos, modo;
-        alAbrirseModal([&](QWidget* d) {
+        responde([&](QWidget* d) {
             titulo = d->windowTitle();
             minimo = hijo<QLineEdit>(d, "txtMinimo")->text();
             maximo = hijo<QLineEdit>(d, "txtMaximo")->text();
@@ -265,7 +433,7 @@ TEST_F(InicioSimulacion, AceptarSinTocarNadaYCancelar) {
     }
     for (const bool cajaCierre : {false, true}) {
         frmInicioSimulacion dialogo;
-        alAbrirseModal([&](QWidget* d) {
+        responde([&](QWidget* d) {
             if (cajaCierre) {
                 d->close();
             } else {
@@ -281,7 +449,7 @@ TEST_F(InicioSimulacion, MensajesDeValidacion) {
     MensajesGrabados mensajes;
     frmInicioSimulacion dialogo;
     bool abierto = false;
-    alAbrirseModal([&](QWidget* d) {
+    responde([&](QWidget* d) {
         escribe(d, "txtMinimo", "");
         escribe(d, "txtMaximo", "letras");
         pulsa(d, "btnAceptar");
@@ -292,15 +460,18 @@ TEST_F(InicioSimulacion, MensajesDeValidacion) {
         abierto = d->isVisible();
         escribe(d, "txtMinimo", "1");
         pulsa(d, "btnAceptar"); // equal limits
+        escribe(d, "txtMinimo", "0.5");
+        pulsa(d, "btnAceptar");
     });
     dialogo.exec();
     EXPECT_EQ(mensajes.textos(),
               (std::vector<QString>{"Error: El valor máximo no es válido",
                                     "Error: El valor mínimo no es válido",
-                                    "Error: El valor mínimo no puede ser mayor que el máximo"}));
+                                    "Error: El valor mínimo no puede ser mayor que el máximo",
+                                    "Error: El valor mínimo no puede ser igual al máximo"}));
     EXPECT_TRUE(abierto);
     EXPECT_EQ(dialogo.intSalida, 0);
-    EXPECT_EQ(dialogo.dblValorMinimoFuerza, 1);
+    EXPECT_EQ(dialogo.dblValorMinimoFuerza, 0.5);
     EXPECT_EQ(dialogo.dblValorMaximoFuerza, 1);
 }
 

@@ -63,6 +63,20 @@ TEST(TextosEstado, TiempoMuestrasYLibre) {
     EXPECT_EQ(fntTextoTiempoTranscurrido(200 * 3599), "T. E.: 59:59");
     // Ten hours: minutes keep growing past two digits, nothing overflows.
     EXPECT_EQ(fntTextoTiempoTranscurrido(int64_t{200} * 36000), "T. E.: 600:00");
+    // Just before a minute boundary the seconds round up to it, and so do the minutes.
+    EXPECT_EQ(fntTextoTiempoTranscurrido(11950), "T. E.: 01:00"); // 59.75 s
+    EXPECT_EQ(fntTextoTiempoTranscurrido(23950), "T. E.: 02:00"); // 119.75 s
+    EXPECT_EQ(fntTextoTiempoTranscurrido(11900), "T. E.: 01:00"); // 59.5 s: half to even
+    EXPECT_EQ(fntTextoTiempoTranscurrido(12100), "T. E.: 01:00"); // 60.5 s: half to even
+    EXPECT_EQ(fntTextoTiempoTranscurrido(11899), "T. E.: 00:59");
+    for (int64_t minuto = 1; minuto <= 120; ++minuto) {
+        const QString esperado = QStringLiteral("T. E.: %1:00").arg(minuto, 2, 10, QChar(u'0'));
+        // From a quarter of a second before the minute to a quarter after.
+        for (const int64_t desfase : {-50, -1, 0, 1, 50}) {
+            EXPECT_EQ(fntTextoTiempoTranscurrido(minuto * 12000 + desfase), esperado)
+                << minuto << " min " << desfase << " samples";
+        }
+    }
 
     EXPECT_EQ(fntTextoMuestrasSegundo(0, 1), "M/sg: 000");
     EXPECT_EQ(fntTextoMuestrasSegundo(90, 1), "M/sg: 090");
@@ -111,6 +125,8 @@ TEST(Numeros, ValidacionDeLosLimitesEnSuOrden) {
     const QString maximoMal = "Error: El valor máximo no es válido";
     const QString minimoMal = "Error: El valor mínimo no es válido";
     const QString alReves = "Error: El valor mínimo no puede ser mayor que el máximo";
+    const QString iguales = "Error: El valor mínimo no puede ser igual al máximo";
+    const QString fuera = "Error: Los valores de fuerza deben estar entre -1000000 y 1000000";
     struct Caso {
         const char* minimo;
         const char* maximo;
@@ -118,9 +134,21 @@ TEST(Numeros, ValidacionDeLosLimitesEnSuOrden) {
     };
     const Caso casos[] = {
         {"abc", "", maximoMal}, // both invalid: the maximum is checked first
-        {"1", "x", maximoMal},       {"", "5", minimoMal},
-        {"4", "3", alReves},         {"3", "3", std::nullopt}, // equal limits are accepted
+        {"1", "x", maximoMal},
+        {"", "5", minimoMal},
+        {"4", "3", alReves},
+        // Limits the force axis cannot be drawn with.
+        {"3", "3", iguales},
+        {"0", "0.0", iguales},
+        {"0", "1e300", fuera},
+        {"-1e300", "5", fuera},
+        {"abc", "1e300", fuera}, // the maximum first, still
+        {"1e300", "-1e300", fuera},
+        {"0", "1000001", fuera},
+        {"-1000000.5", "0", fuera},
         {"-1.5", "2", std::nullopt},
+        {"-1000000", "1000000", std::nullopt},
+        {"0", "0.001", std::nullopt},
     };
     for (const Caso& caso : casos) {
         double minimo = 99, maximo = 99;
@@ -154,10 +182,14 @@ TEST(Nombres, RutaElegidaEnElDialogoDeFichero) {
     };
     const Caso casos[] = {
         {"/datos/prueba.txt", std::pair{QString("/datos"), QString("prueba")}},
-        // The last four characters always go, extension or not.
-        {"/datos/prueba1234", std::pair{QString("/datos"), QString("prueba")}},
+        // Only an extension ".txt" goes; a name typed without it is kept whole.
+        {"/datos/prueba", std::pair{QString("/datos"), QString("prueba")}},
+        {"/datos/prueba1234", std::pair{QString("/datos"), QString("prueba1234")}},
+        {"/datos/prueba.csv", std::pair{QString("/datos"), QString("prueba.csv")}},
+        {"/datos/prueba.TXT", std::pair{QString("/datos"), QString("prueba")}},
+        {"/datos/prueba.txt.txt", std::pair{QString("/datos"), QString("prueba.txt")}},
         {"/datos/x.txt", std::pair{QString("/datos"), QString("x")}},
-        // Short names without the extension are kept whole.
+        {"/datos/txt", std::pair{QString("/datos"), QString("txt")}},
         {"/datos/abcd", std::pair{QString("/datos"), QString("abcd")}},
         {"/datos/ab", std::pair{QString("/datos"), QString("ab")}},
         // Never into the folder, never an empty name.

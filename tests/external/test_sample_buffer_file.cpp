@@ -5,19 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <bit>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <iterator>
 #include <random>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -220,26 +226,36 @@ INSTANTIATE_TEST_SUITE_P(Formatos, SampleBufferFormat, testing::ValuesIn(kFormat
 TEST_F(SampleBufferFile, TextsComeBackFollowedByTheMarkNeverPastTheBufferEnd) {
     struct Caso {
         const char* nombre;
-        std::string guardado, devuelto; // the text saved, the text expected before the "~"
+        std::string guardado;
+        std::string enBuffer; // what the buffer holds before the mark (empty: the text saved)
+        std::string devuelto; // the text the caller takes back (empty: the text saved)
     };
     std::string enie, emoji;
     for (int i = 0; i < 600; ++i)
         enie += "ñ";
     for (int i = 0; i < 300; ++i)
         emoji += "\xF0\x9F\x90\xB8"; // a frog, four bytes
+    const std::string casiLleno = std::string(997, 'a') + "~";
     const Caso casos[] = {
-        {"empty", "", ""},
-        {"separators and quotes", "rana; músculo, \"gastrocnemio\" \"\"", ""},
-        {"line breaks", "línea 1\nlínea 2\r\nlínea 3\r", ""},
-        {"a mark inside", "antes ~ después", ""},
-        {"room for the NUL", std::string(998, 'a'), ""},
-        {"no room for the NUL", std::string(999, 'a'), ""},
-        {"cut", std::string(1000, 'a'), std::string(999, 'a')},
-        {"cut between two-byte characters", enie, enie.substr(0, 998)},
-        {"cut between four-byte characters", emoji, emoji.substr(0, 996)},
+        {"empty", "", "", ""},
+        {"separators and quotes", "rana; músculo, \"gastrocnemio\" \"\"", "", ""},
+        {"line breaks", "línea 1\nlínea 2\r\nlínea 3\r", "", ""},
+        // The mark is the first "~" of the buffer: "~" and "%" inside the text are escaped.
+        {"a mark inside", "antes ~ después", "antes %7E después", ""},
+        {"marks and percents", "~100%~%7E", "%7E100%25%7E%257E", ""},
+        {"room for the NUL", std::string(998, 'a'), "", ""},
+        {"no room for the NUL", std::string(999, 'a'), "", ""},
+        {"cut", std::string(1000, 'a'), std::string(999, 'a'), std::string(999, 'a')},
+        // An escape that would not fit whole is left out with what follows.
+        {"cut before an escape", casiLleno, std::string(997, 'a'), std::string(997, 'a')},
+        {"cut between two-byte characters", enie, enie.substr(0, 998), enie.substr(0, 998)},
+        {"cut between four-byte characters", emoji, emoji.substr(0, 996), emoji.substr(0, 996)},
         {"invalid UTF-8 is mended",
          "a\xFF"
          "b\xC0\xAF"
+         "c",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD\xEF\xBF\xBD"
          "c",
          "a\xEF\xBF\xBD"
          "b\xEF\xBF\xBD\xEF\xBF\xBD"
@@ -251,20 +267,49 @@ TEST_F(SampleBufferFile, TextsComeBackFollowedByTheMarkNeverPastTheBufferEnd) {
     for (const Formato& fmt : kFormatos) {
         for (const Caso& c : casos) {
             SCOPED_TRACE(testing::Message() << c.nombre << " " << fmt.punto << fmt.separacion);
-            const std::string esperado = c.devuelto.empty() ? c.guardado : c.devuelto;
+            const std::string enBuffer = c.enBuffer.empty() ? c.guardado : c.enBuffer;
+            const std::string devuelto = c.devuelto.empty() ? c.guardado : c.devuelto;
             const fs::path ruta = carpeta / "textos.txt";
             ASSERT_EQ(graba(1, ruta, fmt, c.guardado, c.guardado), 0);
             Textos textos;
             ASSERT_EQ(lee(2, ruta, fmt, textos), 0);
             EXPECT_TRUE(textos.guardasIntactas());
             for (const auto* buffer : {&textos.nombre, &textos.texto}) {
-                EXPECT_EQ(std::string(buffer->data(), esperado.size() + 1), esperado + "~");
-                if (esperado.size() + 1 < kTamanoTextoBuffer) {
-                    EXPECT_EQ((*buffer)[esperado.size() + 1], '\0');
+                ASSERT_LE(enBuffer.size() + 1, kTamanoTextoBuffer);
+                EXPECT_EQ(std::string(buffer->data(), enBuffer.size() + 1), enBuffer + "~");
+                if (enBuffer.size() + 1 < kTamanoTextoBuffer) {
+                    EXPECT_EQ((*buffer)[enBuffer.size() + 1], '\0');
                 }
+                const std::span<const char> lleno(buffer->data(), kTamanoTextoBuffer);
+                EXPECT_EQ(fntTextoDevuelto(lleno), devuelto);
             }
             EXPECT_EQ(fntLeePunteroEscritura(2), 3);
         }
+    }
+}
+
+TEST(TextoDevuelto, TextoAntesDeLaMarcaConLosEscapesDeshechos) {
+    struct Caso {
+        std::string bytes;
+        std::optional<std::string> esperado;
+    };
+    const Caso casos[] = {
+        {"prueba~\0"s, "prueba"},
+        {"a~b~\0"s, "a"},
+        {"~\0"s, ""},
+        {"%7Ea%25%7E~\0"s, "~a%~"},
+        {"%257E~"s, "%7E"},
+        {"50%~"s, "50%"},     // a "%" that starts no escape stays as it is
+        {"%41%7~"s, "%41%7"}, // only the two escapes the library writes are undone
+        // No mark before the terminating NUL, or anywhere in a buffer with no NUL.
+        {"sin marca\0~"s, std::nullopt},
+        {"sin marca ni fin"s, std::nullopt},
+        {""s, std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(fntTextoDevuelto(std::span<const char>(c.bytes.data(), c.bytes.size())),
+                  c.esperado)
+            << c.bytes;
     }
 }
 
@@ -541,6 +586,186 @@ TEST_F(SampleBufferFile, ASaveThatRunsOutOfSpaceKeepsTheEarlierFile) {
     ASSERT_EQ(lee(2, ruta, kFormatos[0], textos), 0);
     EXPECT_EQ(fntLeePunteroEscritura(2), 100);
     EXPECT_STREQ(textos.texto.data(), "la buena~");
+}
+
+// The first line names the file's own format, so that a reader can offer it before reading.
+TEST_F(SampleBufferFile, TheFormatOfAFileIsLookedUpFromItsFirstLine) {
+    ASSERT_EQ(fntReservaBuffer(1, kCapacidad, 200), 0);
+    llenaBuffer(1, 20);
+    for (const Formato& fmt : kFormatos) {
+        SCOPED_TRACE(testing::Message() << fmt.punto << fmt.separacion);
+        const fs::path ruta = carpeta / "formato.txt";
+        ASSERT_EQ(graba(1, ruta, fmt), 0);
+        std::string punto = "?", separacion = "?";
+        EXPECT_EQ(fntLeeFormatoFichero(ruta.string(), punto, separacion), 0);
+        EXPECT_EQ(punto, fmt.punto);
+        EXPECT_EQ(separacion, fmt.separacion);
+    }
+
+    // Files saved before the format could be looked up carry the same first line.
+    const std::string anterior = "\xEF\xBB\xBFGrabación Orvanto,Punto decimal,\".\",Separación,\",\"\n"
+                                 "Fichero,ensayo\nExperimento,rana 1\nMuestras,1\n"
+                                 "Tiempo (s),Fuerza,Frecuencia (Hz),Amplitud (V)\n"
+                                 "0.005,1.5,0,0\n";
+    escribeFichero(carpeta / "anterior.txt", anterior);
+    std::string punto, separacion;
+    ASSERT_EQ(fntLeeFormatoFichero((carpeta / "anterior.txt").string(), punto, separacion), 0);
+    EXPECT_EQ(punto, ".");
+    EXPECT_EQ(separacion, ",");
+    ASSERT_EQ(fntReservaBuffer(2, kCapacidad, 200), 0);
+    Textos textos;
+    ASSERT_EQ(lee(2, carpeta / "anterior.txt", {".", ","}, textos), 0);
+    EXPECT_EQ(fntLeePunteroEscritura(2), 1);
+
+    const std::string cabecera = "Grabación Orvanto;Punto decimal;,;Separación;\";\"\n";
+    ASSERT_EQ(::mkfifo((carpeta / "tubo.txt").c_str(), 0600), 0);
+    fs::create_directory(carpeta / "carpeta.txt");
+    struct Caso {
+        const char* nombre;
+        std::optional<std::string> contenido; // nothing: the path is made otherwise
+        fs::path ruta;
+    };
+    const Caso casos[] = {
+        {"empty file", "", {}},
+        {"only the UTF-8 mark", "\xEF\xBB\xBF", {}},
+        {"no recording", "Lista de la compra\nleche;pan\n", {}},
+        {"title alone", "Grabación Orvanto\n", {}},
+        {"title and a tab", "Grabación Orvanto\tPunto decimal\t,\tSeparación\t\"\t\"\n", {}},
+        {"unknown decimal point", "Grabación Orvanto;Punto decimal;:;Separación;\";\"\n", {}},
+        {"separator named differently from the one used",
+         "Grabación Orvanto;Punto decimal;,;Separación;,\n",
+         {}},
+        {"first line cut", cabecera.substr(0, cabecera.size() - 1), {}},
+        {"missing", std::nullopt, carpeta / "no existe.txt"},
+        {"folder", std::nullopt, carpeta / "carpeta.txt"},
+        {"pipe", std::nullopt, carpeta / "tubo.txt"},
+        {"empty path", std::nullopt, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        fs::path ruta = c.ruta;
+        if (c.contenido) {
+            ruta = carpeta / "otro.txt";
+            escribeFichero(ruta, *c.contenido);
+        }
+        std::string p = "sin tocar", sep = "sin tocar";
+        EXPECT_EQ(fntLeeFormatoFichero(ruta.string(), p, sep), 1);
+        EXPECT_EQ(p, "sin tocar");
+        EXPECT_EQ(sep, "sin tocar");
+    }
+}
+
+// Temporary names do not grow with the target's: a name of the longest length the file system
+// allows still saves.
+TEST_F(SampleBufferFile, ANameAsLongAsTheFileSystemAllowsSaves) {
+    ASSERT_EQ(fntReservaBuffer(1, kCapacidad, 200), 0);
+    llenaBuffer(1, 50);
+    const long maximo = ::pathconf(carpeta.ruta().c_str(), _PC_NAME_MAX);
+    ASSERT_GE(maximo, 14);
+    const std::string nombre = std::string(static_cast<std::size_t>(maximo) - 4, 'n') + ".txt";
+    const fs::path ruta = carpeta / nombre;
+    ASSERT_EQ(graba(1, ruta, kFormatos[0]), 0);
+    ASSERT_EQ(graba(1, ruta, kFormatos[0]), 0); // over the earlier file, too
+    EXPECT_EQ(carpeta.contenido(), std::vector<std::string>{nombre});
+    ASSERT_EQ(fntReservaBuffer(2, kCapacidad, 200), 0);
+    Textos textos;
+    ASSERT_EQ(lee(2, ruta, kFormatos[0], textos), 0);
+    EXPECT_EQ(fntLeePunteroEscritura(2), 50);
+}
+
+// Sets the process's file creation mask for a scope.
+class MascaraFija {
+public:
+    explicit MascaraFija(mode_t mascara) : anterior_(::umask(mascara)) {}
+    ~MascaraFija() { ::umask(anterior_); }
+
+private:
+    mode_t anterior_;
+};
+
+fs::perms permisos(const fs::path& ruta) {
+    return fs::status(ruta).permissions();
+}
+
+TEST_F(SampleBufferFile, SavingAgainKeepsTheEarlierFilesPermissions) {
+    using fs::perms;
+    MascaraFija mascara(022);
+    ASSERT_EQ(fntReservaBuffer(1, kCapacidad, 200), 0);
+    llenaBuffer(1, 10);
+    const fs::path ruta = carpeta / "g.txt";
+    ASSERT_EQ(graba(1, ruta, kFormatos[0]), 0);
+    // A new file gets the ordinary permissions of the process.
+    EXPECT_EQ(permisos(ruta), perms::owner_read | perms::owner_write | perms::group_read |
+                                  perms::others_read);
+    const perms casos[] = {
+        perms::owner_read | perms::owner_write,
+        perms::owner_read | perms::owner_write | perms::group_read | perms::group_write,
+        perms::owner_all | perms::group_read | perms::others_read,
+    };
+    for (const perms p : casos) {
+        SCOPED_TRACE(static_cast<int>(p));
+        fs::permissions(ruta, p);
+        ASSERT_EQ(graba(1, ruta, kFormatos[0]), 0);
+        EXPECT_EQ(permisos(ruta), p);
+    }
+    // Through a link, the file it leads to keeps its own.
+    fs::permissions(ruta, perms::owner_read | perms::owner_write);
+    fs::create_symlink("g.txt", carpeta / "enlace.txt");
+    ASSERT_EQ(graba(1, carpeta / "enlace.txt", kFormatos[0]), 0);
+    EXPECT_EQ(permisos(ruta), perms::owner_read | perms::owner_write);
+}
+
+// Makes a file that looks like a temporary file of the library, last written an hour ago when
+// viejo (long enough for any save to have ended) or just now.
+void escribeTemporal(const fs::path& ruta, bool viejo) {
+    escribeFichero(ruta, "mitad de una grabación");
+    if (viejo)
+        fs::last_write_time(ruta, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+// A save killed half-way leaves its temporary file behind; a later save in the folder clears it
+// away, but never a file it does not know as its own nor one that another save is still writing.
+TEST_F(SampleBufferFile, ALaterSaveClearsTemporaryFilesLeftByKilledSaves) {
+    ASSERT_EQ(fntReservaBuffer(1, kCapacidad, 200), 0);
+    llenaBuffer(1, 10);
+    const std::string abandonado = ".tavex-0123456789abcdef.tmp";
+    const std::string reciente = ".tavex-fedcba9876543210.tmp";
+    const std::string enCurso = ".tavex-1111111111111111.tmp";
+    const std::vector<std::string> ajenos = {
+        ".tavex-0123.tmp",        ".tavex-0123456789ABCDEF.tmp", ".otro-0123456789abcdef.tmp",
+        ".g.txt.123456789.tmp",   "tavex-0123456789abcdef.tmp",  ".tavex-0123456789abcdef.tmp~",
+        "g.txt.tmp",
+    };
+    escribeTemporal(carpeta / abandonado, true);
+    escribeTemporal(carpeta / reciente, false);
+    escribeTemporal(carpeta / enCurso, true);
+    for (const std::string& nombre : ajenos)
+        escribeTemporal(carpeta / nombre, true);
+    fs::create_directory(carpeta / ".tavex-2222222222222222.tmp");
+    fs::last_write_time(carpeta / ".tavex-2222222222222222.tmp",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    // Another process writing enCurso holds its lock (a lock of another open file description
+    // conflicts in the same process just as in another one).
+    const int cerrojo = ::open((carpeta / enCurso).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(cerrojo, 0);
+    ASSERT_EQ(::flock(cerrojo, LOCK_EX | LOCK_NB), 0);
+    fs::last_write_time(carpeta / enCurso,
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+
+    ASSERT_EQ(graba(1, carpeta / "g.txt", kFormatos[0]), 0);
+    std::vector<std::string> esperado = ajenos;
+    esperado.insert(esperado.end(),
+                    {reciente, enCurso, ".tavex-2222222222222222.tmp", "g.txt"});
+    std::sort(esperado.begin(), esperado.end());
+    EXPECT_EQ(carpeta.contenido(), esperado);
+
+    // Once its writer is gone, the next save in the folder clears it too.
+    ::close(cerrojo);
+    ASSERT_EQ(graba(1, carpeta / "h.txt", kFormatos[0]), 0);
+    esperado.erase(std::find(esperado.begin(), esperado.end(), enCurso));
+    esperado.push_back("h.txt");
+    std::sort(esperado.begin(), esperado.end());
+    EXPECT_EQ(carpeta.contenido(), esperado);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a recording file. Whatever the bytes, a read either fails and leaves
-// the buffer empty, or succeeds with both texts marked inside their buffers; a recording that was
-// read saves and reads back to the same values.
+// the buffer empty, or succeeds with both texts marked inside their buffers and the file's format
+// named in its first line; a recording that was read saves and reads back to the same values and
+// texts.
 #include "external/sample_buffer.h"
 
 #include <algorithm>
@@ -62,6 +63,12 @@ bool marcado(const std::array<char, kTamanoTextoBuffer>& texto) {
     return false;
 }
 
+std::string devuelto(const std::array<char, kTamanoTextoBuffer>& texto) {
+    const auto t = fntTextoDevuelto(texto);
+    comprueba(t.has_value());
+    return *t;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
@@ -87,15 +94,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
         return 0;
     }
     comprueba(marcado(nombre) && marcado(texto));
+    // A file that reads in a format names that format.
+    std::string puntoFichero, separacionFichero;
+    comprueba(fntLeeFormatoFichero(ruta.string(), puntoFichero, separacionFichero) == 0);
+    comprueba(puntoFichero == punto && separacionFichero == separacion);
     const std::vector<MuestraBuffer> leidas = contenido(1);
     comprueba(static_cast<int32_t>(leidas.size()) <= capacidad);
 
     std::string salida = (carpeta / "salida.txt").string(), p = punto, s = separacion;
-    std::string n(nombre.data(), std::find(nombre.begin(), nombre.end(), '~'));
-    std::string t(texto.data(), std::find(texto.begin(), texto.end(), '~'));
-    comprueba(fntGrabaBufferFichero(1, salida, p, s, n, t) == 0);
+    const std::string n = devuelto(nombre), t = devuelto(texto);
+    std::string n2 = n, t2 = t;
+    comprueba(fntGrabaBufferFichero(1, salida, p, s, n2, t2) == 0);
     comprueba(fntReservaBuffer(2, capacidad, 200) == 0);
     comprueba(fntLeeBufferFichero(2, salida, punto, separacion, nombre, texto) == 0);
+    // The texts handed back (already cut to fit) come back whole, "~" and "%" included.
+    comprueba(devuelto(nombre) == n && devuelto(texto) == t);
     const std::vector<MuestraBuffer> releidas = contenido(2);
     comprueba(releidas.size() == leidas.size());
     for (std::size_t i = 0; i < leidas.size(); ++i) {

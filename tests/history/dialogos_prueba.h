@@ -8,13 +8,17 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 
 namespace prueba {
 
 // Runs accion on the next modal dialog that appears (checked every few milliseconds, for at most
-// about five seconds).
+// about five seconds). The action is expected to close the dialog: one it leaves open is a failure
+// of the test, and the dialog is then ended here so that the code that showed it goes on instead
+// of waiting for ever.
 inline void alAparecerModal(std::function<void(QDialog*)> accion) {
     auto* temporizador = new QTimer;
     auto intentos = std::make_shared<int>(0);
@@ -28,6 +32,11 @@ inline void alAparecerModal(std::function<void(QDialog*)> accion) {
         temporizador->deleteLater();
         if (dialogo != nullptr) {
             accion(dialogo);
+            if (dialogo->isVisible()) {
+                ADD_FAILURE() << "the dialog \"" << dialogo->windowTitle().toStdString()
+                              << "\" is still open after it was answered";
+                dialogo->done(QDialog::Rejected);
+            }
         }
     });
     temporizador->start();

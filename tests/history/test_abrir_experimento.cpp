@@ -12,6 +12,7 @@
 #include "dialogos_prueba.h"
 #include "grabaciones_prueba.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -27,12 +28,20 @@ namespace {
 const QString kCaptionEsperado =
     QStringLiteral("Histórico del Experimento: 01/02/2024 10:20:30 (prueba)");
 
-// The format dialog's choice in a test; the hook runs just before it is answered.
+// The format dialog's choice in a test (an empty text leaves that list as the dialog opened);
+// the hook runs just before it is answered.
 struct Formato {
-    QString punto = QStringLiteral(",");
-    QString separacion = QStringLiteral(";");
+    QString punto;
+    QString separacion;
     bool cancelar = false;
     std::function<void()> antes;
+};
+
+// What the format dialog showed selected when it opened.
+struct Mostrado {
+    QString titulo;
+    QString punto;
+    QString separacion;
 };
 
 class AbrirExperimento : public ::testing::Test {
@@ -78,20 +87,32 @@ protected:
 
     // Runs the open command answering the format dialog; returns the dialog's caption ("" when
     // none appeared).
-    QString abre(const QString& ruta, Formato formato = {}) {
+    QString abre(const QString& ruta, Formato formato = {}) { return abreMostrando(ruta, formato).titulo; }
+
+    Mostrado abreMostrando(const QString& ruta, Formato formato = {}) {
         rutaElegida = ruta;
-        auto titulo = std::make_shared<QString>();
-        prueba::alAparecerModal([formato, titulo](QDialog* d) {
-            *titulo = d->windowTitle();
-            prueba::eligeEntrada(d, "comPuntoDecimal", formato.punto);
-            prueba::eligeEntrada(d, "comSeparacion", formato.separacion);
+        auto mostrado = std::make_shared<Mostrado>();
+        prueba::alAparecerModal([formato, mostrado](QDialog* d) {
+            mostrado->titulo = d->windowTitle();
+            const auto* punto = d->findChild<QComboBox*>(QStringLiteral("comPuntoDecimal"));
+            const auto* separacion = d->findChild<QComboBox*>(QStringLiteral("comSeparacion"));
+            if (punto != nullptr && separacion != nullptr) {
+                mostrado->punto = punto->currentText();
+                mostrado->separacion = separacion->currentText();
+            }
+            if (!formato.punto.isEmpty()) {
+                EXPECT_TRUE(prueba::eligeEntrada(d, "comPuntoDecimal", formato.punto));
+            }
+            if (!formato.separacion.isEmpty()) {
+                EXPECT_TRUE(prueba::eligeEntrada(d, "comSeparacion", formato.separacion));
+            }
             if (formato.antes) {
                 formato.antes();
             }
             prueba::pulsa(d, formato.cancelar ? "btnCancelar" : "btnAceptar");
         });
         subAbrirExperimento(*principal);
-        return *titulo;
+        return *mostrado;
     }
 
     std::vector<frmHistoricoAdquisicion*> ventanas() const {
@@ -201,6 +222,7 @@ TEST_F(AbrirExperimento, LecturasFallidasNoDejanVentanaNiBuffer) {
         const char* nombre;
         std::function<QString()> prepara; // makes the file, returns the path to choose
         Formato formato;
+        QString mensaje;
     };
     const QString leer = QStringLiteral("Error: Error al leer la simulación");
     std::vector<Caso> casos;
@@ -212,20 +234,38 @@ TEST_F(AbrirExperimento, LecturasFallidasNoDejanVentanaNiBuffer) {
                          f.write("Lista de la compra\nleche;pan\n");
                          return ruta;
                      },
-                     {}});
-    casos.push_back({"punto decimal equivocado",
-                     [this] { return grabacion(QStringLiteral("b.txt"), 2000, ",", ";"); },
-                     {QStringLiteral("."), QStringLiteral(";"), false, {}}});
-    casos.push_back({"separador equivocado",
-                     [this] { return grabacion(QStringLiteral("c.txt"), 2000, ".", ";"); },
-                     {QStringLiteral("."), QStringLiteral(","), false, {}}});
+                     {},
+                     leer});
+    // The user chose another format than the one the file names: the message says which.
     casos.push_back(
-        {"grabación vacía", [this] { return grabacion(QStringLiteral("d.txt"), 0); }, {}});
+        {"punto decimal equivocado",
+         [this] { return grabacion(QStringLiteral("b.txt"), 2000, ",", ";"); },
+         {QStringLiteral("."), QStringLiteral(";"), false, {}},
+         leer + QStringLiteral(". El fichero está grabado con punto decimal \",\" y separación \";\"")});
+    casos.push_back(
+        {"separador equivocado",
+         [this] { return grabacion(QStringLiteral("c.txt"), 2000, ".", ","); },
+         {QStringLiteral("."), QStringLiteral(";"), false, {}},
+         leer + QStringLiteral(". El fichero está grabado con punto decimal \".\" y separación \",\"")});
+    // Read in its own format but damaged after its first line: nothing else to tell.
+    casos.push_back({"estropeada tras la cabecera",
+                     [this] {
+                         const QString ruta = grabacion(QStringLiteral("d.txt"));
+                         QFile f(ruta);
+                         f.open(QIODevice::ReadWrite);
+                         QByteArray contenido = f.readAll();
+                         contenido.replace("Muestras;2000", "Muestras;abc");
+                         f.resize(0);
+                         f.write(contenido);
+                         return ruta;
+                     },
+                     {},
+                     leer});
     const QString desaparece = dir.filePath(QStringLiteral("e.txt"));
     casos.push_back({"fichero desaparecido",
                      [this, desaparece] { return grabacion(QStringLiteral("e.txt")); },
-                     {QStringLiteral(","), QStringLiteral(";"), false,
-                      [desaparece] { QFile::remove(desaparece); }}});
+                     {{}, {}, false, [desaparece] { QFile::remove(desaparece); }},
+                     leer});
 
     lngContadorVentanas = 7;
     intVentanasAbiertas = 7;
@@ -234,7 +274,7 @@ TEST_F(AbrirExperimento, LecturasFallidasNoDejanVentanaNiBuffer) {
         mensajes.clear();
         abre(c.prepara(), c.formato);
         ASSERT_EQ(mensajes.size(), 1u);
-        EXPECT_EQ(mensajes[0].texto, leer);
+        EXPECT_EQ(mensajes[0].texto, c.mensaje);
         EXPECT_EQ(mensajes[0].titulo, QStringLiteral("Error"));
         EXPECT_EQ(mensajes[0].icono, QMessageBox::Critical);
         EXPECT_TRUE(ventanas().empty());
@@ -242,6 +282,65 @@ TEST_F(AbrirExperimento, LecturasFallidasNoDejanVentanaNiBuffer) {
         EXPECT_EQ(intVentanasAbiertas, 7);
         EXPECT_TRUE(sinBuffer(7));
     }
+}
+
+// The format dialog opens with the file's own decimal point and separator chosen, so that
+// accepting it as it is reads the file; the user can still choose another.
+TEST_F(AbrirExperimento, ElDialogoDeFormatoOfreceElDelFichero) {
+    const std::pair<std::string, std::string> formatos[] = {
+        {",", ";"}, {".", ";"}, {".", ","}, {",", ","}};
+    int n = 0;
+    for (const auto& [punto, separacion] : formatos) {
+        SCOPED_TRACE(punto + separacion);
+        const QString ruta = grabacion(QStringLiteral("f%1.txt").arg(n++), 2000, punto, separacion);
+        mensajes.clear();
+        const Mostrado mostrado = abreMostrando(ruta);
+        EXPECT_EQ(mostrado.titulo, QStringLiteral("Formato Lectura"));
+        EXPECT_EQ(mostrado.punto, QString::fromStdString(punto));
+        EXPECT_EQ(mostrado.separacion, QString::fromStdString(separacion));
+        EXPECT_TRUE(mensajes.empty());
+        ASSERT_EQ(ventanas().size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(fntLeePunteroEscritura(ventanas().back()->iNumeroVentana), 2000);
+    }
+    // A file that names no format: the dialog's own defaults.
+    const QString ruta = dir.filePath(QStringLiteral("notas.txt"));
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Lista de la compra\n");
+    f.close();
+    const Mostrado mostrado = abreMostrando(ruta, {{}, {}, true, {}});
+    EXPECT_EQ(mostrado.punto, QStringLiteral(","));
+    EXPECT_EQ(mostrado.separacion, QStringLiteral(";"));
+}
+
+// A recording without samples saves and opens: its window shows empty pages.
+TEST_F(AbrirExperimento, UnaGrabacionSinMuestrasAbreConPaginasVacias) {
+    const QString ruta = grabacion(QStringLiteral("vacia.txt"), 0);
+    abre(ruta);
+    EXPECT_TRUE(mensajes.empty());
+    ASSERT_EQ(ventanas().size(), 1u);
+    frmHistoricoAdquisicion* v = ventanas()[0];
+    EXPECT_EQ(v->windowTitle(), kCaptionEsperado);
+    EXPECT_EQ(lngContadorVentanas, 1);
+    const auto graficos = kit_inspeccion::graficosDePagina(v->lPagina);
+    ASSERT_EQ(graficos.size(), 1u);
+    EXPECT_EQ(graficos[0].puntos, 0);
+    v->evDelante();
+    ASSERT_EQ(kit_inspeccion::graficosDePagina(v->lPagina).size(), 1u);
+    EXPECT_EQ(kit_inspeccion::graficosDePagina(v->lPagina)[0].puntos, 0);
+}
+
+// The file name and the experiment text come back whole, "~" and "%" included.
+TEST_F(AbrirExperimento, LosNombresConTildeVuelvenEnteros) {
+    const QString ruta = dir.filePath(QStringLiteral("t.txt"));
+    ASSERT_TRUE(prueba::grabaFichero(ruta, 100, prueba::muestraContracciones, ",", ";",
+                                     "prueba~1 100%", "rana ~ 20 °C %7E"));
+    abre(ruta);
+    ASSERT_EQ(ventanas().size(), 1u);
+    EXPECT_EQ(ventanas()[0]->strNombreInternoAdquisicion, QStringLiteral("prueba~1 100%"));
+    EXPECT_EQ(ventanas()[0]->strNombreExternoAdquisicion, QStringLiteral("rana ~ 20 °C %7E"));
+    EXPECT_EQ(ventanas()[0]->windowTitle(),
+              QStringLiteral("Histórico del Experimento: rana ~ 20 °C %7E (prueba~1 100%)"));
 }
 
 TEST_F(AbrirExperimento, CancelarLosDialogosTerminaEnSilencio) {
@@ -286,6 +385,8 @@ TEST(NombresDevueltos, TextoAntesDeLaPrimeraTilde) {
         {std::string("a~b~\0", 5), QStringLiteral("a")},
         {std::string("~\0", 2), QString()},
         {std::string("Prácticas 1~\0", 14), QStringLiteral("Prácticas 1")},
+        // "~" and "%" of the text itself come escaped.
+        {std::string("a%7Eb%25~\0", 10), QStringLiteral("a~b%")},
         // No "~": before the terminating NUL, or anywhere in a buffer with no NUL.
         {std::string("sin tilde\0~", 11), std::nullopt},
         {std::string("sin tilde ni fin"), std::nullopt},

@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -18,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 using kit_inspeccion::InfoGrafico;
 using prueba::muestraRampa;
@@ -86,6 +89,88 @@ TEST_F(HistoricoAdquisicion, CargaConSusValoresYTamanoFijo) {
     EXPECT_EQ(ventana->frmMarco->x(), qRound(10650 * ventana->logicalDpiX() / 1440.0));
     for (QLabel* l : {ventana->lblTiempo[0], ventana->lblFuerza[1], ventana->lblFrecuencia[2]}) {
         EXPECT_EQ(l->text(), QStringLiteral("0"));
+    }
+}
+
+// The traces are drawn in the colours the readouts use: red force, yellow amplitude, green
+// frequency.
+TEST_F(HistoricoAdquisicion, ColoresDeLosTrazos) {
+    abre(2000, muestraRampa);
+    propiedades({5, 3});
+    const auto g = graficos();
+    ASSERT_EQ(g.size(), 3u);
+    struct Esperado {
+        QString titulo;
+        int tonoMinimo, tonoMaximo; // hue range, degrees
+    };
+    const Esperado esperados[] = {
+        {"Fuerza", -15, 15},     // red
+        {"Amplitud", 40, 70},    // yellow
+        {"Frecuencia", 100, 160}, // green
+    };
+    for (std::size_t k = 0; k < g.size(); ++k) {
+        SCOPED_TRACE(g[k].tituloEjeY.toStdString());
+        EXPECT_EQ(g[k].tituloEjeY, esperados[k].titulo);
+        ASSERT_EQ(g[k].trazos.size(), 1u);
+        const QColor color = g[k].trazos[0].color.toHsv();
+        int tono = color.hsvHue();
+        if (tono > 180) {
+            tono -= 360;
+        }
+        EXPECT_GE(tono, esperados[k].tonoMinimo);
+        EXPECT_LE(tono, esperados[k].tonoMaximo);
+        EXPECT_GT(color.hsvSaturation(), 100); // a colour, not a grey
+        EXPECT_EQ(g[k].trazos[0].estilo, Qt::SolidLine);
+        EXPECT_EQ(g[k].trazos[0].grosor, 1);
+    }
+}
+
+// The readout panel: three frames with their captions and caption colours, four captions and
+// four value labels in each, in the colours of the quantities, centred, Arial 9, values bold.
+TEST_F(HistoricoAdquisicion, PanelDeLecturasRotulosYColores) {
+    abre(2000, muestraRampa);
+    const QStringList titulos = {"Punto 1", "Punto 2", "Diferencia"};
+    const QColor coloresTitulo[] = {Qt::blue, Qt::red, Qt::black};
+    const QStringList rotulos = {"Tiempo", "Fuerza", "Amplitud", "Frecuencia"};
+    const QColor colores[] = {Qt::white, Qt::red, Qt::yellow, Qt::green};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QGroupBox* marco = ventana->fraMarco[static_cast<std::size_t>(i)];
+        ASSERT_NE(marco, nullptr);
+        EXPECT_EQ(marco->title(), titulos[i]);
+        EXPECT_EQ(marco->palette().color(QPalette::WindowText), coloresTitulo[i]);
+        EXPECT_TRUE(ventana->frmMarco->isAncestorOf(marco));
+
+        // Top to bottom: caption, value, caption, value...
+        std::vector<QLabel*> etiquetas;
+        for (QLabel* l : marco->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+            etiquetas.push_back(l);
+        }
+        std::sort(etiquetas.begin(), etiquetas.end(),
+                  [](const QLabel* a, const QLabel* b) { return a->y() < b->y(); });
+        ASSERT_EQ(etiquetas.size(), 8u);
+        const auto k = static_cast<std::size_t>(i);
+        const QLabel* valores[] = {ventana->lblTiempo[k], ventana->lblFuerza[k],
+                                   ventana->lblAmplitud[k], ventana->lblFrecuencia[k]};
+        for (int f = 0; f < 4; ++f) {
+            SCOPED_TRACE(rotulos[f].toStdString());
+            QLabel* rotulo = etiquetas[static_cast<std::size_t>(2 * f)];
+            QLabel* valor = etiquetas[static_cast<std::size_t>(2 * f + 1)];
+            EXPECT_EQ(rotulo->text(), rotulos[f]);
+            EXPECT_EQ(valor, valores[f]);
+            EXPECT_EQ(valor->text(), "0");
+            for (QLabel* l : {rotulo, valor}) {
+                EXPECT_EQ(l->palette().color(QPalette::WindowText), colores[f]);
+                EXPECT_EQ(l->palette().color(QPalette::Window),
+                          l->palette().color(QPalette::ButtonText));
+                EXPECT_TRUE(l->autoFillBackground());
+                EXPECT_EQ(l->alignment(), Qt::AlignCenter);
+                EXPECT_EQ(l->font().family(), "Arial");
+                EXPECT_DOUBLE_EQ(l->font().pointSizeF(), 9.0);
+            }
+            EXPECT_FALSE(rotulo->font().bold());
+            EXPECT_TRUE(valor->font().bold());
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 const QLocale kC = QLocale::c();
@@ -35,6 +37,36 @@ TEST(Lecturas, TextoConPatronUnidadYSeparadorDelUsuario) {
         EXPECT_EQ(fntTextoLectura(c.magnitud, c.valor, c.locale), QString::fromUtf8(c.esperado))
             << c.esperado;
     }
+}
+
+// Times are whole milliseconds / 1000: they are rounded from the milliseconds, so that every time
+// ending in 5 ms goes up, whatever its binary value (0.015 is held as 0.01499...).
+TEST(Lecturas, TiempoRedondeadoDesdeLosMilisegundos) {
+    const CasoTexto casos[] = {
+        {Magnitud::Tiempo, 0.015, kC, "0.02sg"},     {Magnitud::Tiempo, 0.125, kC, "0.13sg"},
+        {Magnitud::Tiempo, 0.005, kC, "0.01sg"},     {Magnitud::Tiempo, 0.004, kC, "0.00sg"},
+        {Magnitud::Tiempo, 2.675, kEs, "2,68sg"},    {Magnitud::Tiempo, 1.005, kC, "1.01sg"},
+        {Magnitud::Tiempo, 299.995, kC, "300.00sg"}, {Magnitud::Tiempo, 1234.565, kEs, "1234,57sg"},
+        {Magnitud::Tiempo, -0.015, kC, "-0.02sg"},   {Magnitud::Tiempo, -0.004, kC, "0.00sg"},
+        {Magnitud::Tiempo, 0.0, kEs, "0,00sg"},
+    };
+    for (const CasoTexto& c : casos) {
+        EXPECT_EQ(fntTextoLectura(c.magnitud, c.valor, c.locale), QString::fromUtf8(c.esperado))
+            << c.valor;
+    }
+    // Every time a full recording can hold (5 ms apart over 300 s): the text is within half a
+    // hundredth of the time, and a time halfway between two hundredths shows the upper one.
+    int malos = 0;
+    for (int32_t ms = 0; ms <= 300000; ms += 5) {
+        const double t = ms / 1000.0;
+        const double mostrado =
+            fntValorLectura(Magnitud::Tiempo, fntTextoLectura(Magnitud::Tiempo, t, kC), kC);
+        const double diferencia = (mostrado - t) * 1000.0; // in milliseconds
+        const bool bien = ms % 10 == 5 ? std::abs(diferencia - 5.0) < 1e-6
+                                       : std::abs(diferencia) < 1e-6;
+        malos += bien ? 0 : 1;
+    }
+    EXPECT_EQ(malos, 0);
 }
 
 TEST(Lecturas, ValorLeidoDelTextoMostrado) {
