@@ -92,7 +92,18 @@ private:
     void subDescarga();
     // Operations that may run the event loop count themselves here, so that a close arriving in
     // the middle of one waits until it has unwound.
-    class OperacionEnCurso;
+    class OperacionEnCurso {
+    public:
+        explicit OperacionEnCurso(frmAdquisicion* ventana) : ventana_(ventana) {
+            ++ventana_->iOperacionesEnCurso;
+        }
+        ~OperacionEnCurso() { ventana_->subSaleOperacion(); }
+        OperacionEnCurso(const OperacionEnCurso&) = delete;
+        OperacionEnCurso& operator=(const OperacionEnCurso&) = delete;
+
+    private:
+        frmAdquisicion* ventana_;
+    };
     void subSaleOperacion();
 
     // Window members.

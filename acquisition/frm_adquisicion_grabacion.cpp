@@ -1,0 +1,162 @@
+// Saving the acquisition window's recording, printing its page, and closing it.
+#include "acquisition/frm_adquisicion.h"
+
+#include "acquisition/formatos.h"
+#include "acquisition/frm_formato_grabacion.h"
+#include "external/charting_kit.h"
+#include "external/sample_buffer.h"
+#include "shell/dialogos.h"
+#include "shell/mod_global.h"
+#include "shell/ventana_principal.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+
+// --- Saving and printing ---
+
+void frmAdquisicion::evGrabaHistorico() {
+    fntGraba();
+}
+
+frmAdquisicion::ResultadoGrabacion frmAdquisicion::fntGraba() {
+    OperacionEnCurso operacion(this);
+    frmFormatoGrabacion dialogo(this);
+    dialogo.setWindowTitle(QStringLiteral("Formato Grabación"));
+    dialogo.exec();
+    if (bCerrada || dialogo.bSalidaVentana) {
+        return ResultadoGrabacion::Cancelada;
+    }
+    const QString ruta = strDirectorioExperimento + QStringLiteral("/") + strFicheroExperimento +
+                         QStringLiteral(".txt");
+    if (!fntGrabaEn(ruta, dialogo.strPuntoDecimal, dialogo.strSeparacion)) {
+        subMensajeError(this, QStringLiteral("Error: Error al grabar la simulación"));
+        return ResultadoGrabacion::Fallida;
+    }
+    return ResultadoGrabacion::Grabada;
+}
+
+bool frmAdquisicion::fntGrabaEn(const QString& ruta, const QString& strPunto,
+                                const QString& strSeparador) {
+    std::string strRuta = ruta.toStdString();
+    std::string strPuntoDecimal = strPunto.toStdString();
+    std::string strSeparacion = strSeparador.toStdString();
+    std::string strFichero = strFicheroExperimento.toStdString();
+    std::string strTexto = strExperimento.toStdString();
+    const int32_t resultado = fntGrabaBufferFichero(iNumeroVentana, strRuta, strPuntoDecimal,
+                                                    strSeparacion, strFichero, strTexto);
+    strFicheroExperimento = QString::fromStdString(strFichero);
+    strExperimento = QString::fromStdString(strTexto);
+    if (resultado == 1) {
+        return false;
+    }
+    bGrabacionPendiente = false;
+    return true;
+}
+
+bool frmAdquisicion::fntGrabaAlTerminar(const QString& strCarpeta) {
+    if (bCerrada || !bGrabacionPendiente || fntLeePunteroEscritura(iNumeroVentana) <= 0) {
+        return true;
+    }
+    // The window's own name; a file already there keeps its content and the recording takes the
+    // first free name "name-1", "name-2"...
+    const QString base = strCarpeta + QStringLiteral("/") + strFicheroExperimento;
+    QString ruta = base + QStringLiteral(".txt");
+    for (int n = 1; QFileInfo::exists(ruta); ++n) {
+        ruta = base + QStringLiteral("-%1.txt").arg(n);
+    }
+    const QString fichero = strFicheroExperimento;
+    strFicheroExperimento = QFileInfo(ruta).completeBaseName();
+    const bool grabada = fntGrabaEn(ruta, QStringLiteral(","), QStringLiteral(";"));
+    strFicheroExperimento = fichero;
+    return grabada;
+}
+
+void frmAdquisicion::evPreparaImpresora() {
+    OperacionEnCurso operacion(this);
+    WGPrinterSetup(this);
+}
+
+void frmAdquisicion::evParametrosImpresion() {
+    OperacionEnCurso operacion(this);
+    WGPrintOptionsDlg();
+}
+
+void frmAdquisicion::evImprimeMuñeco() {
+    OperacionEnCurso operacion(this);
+    WGPrintPage(lPagina);
+}
+
+// --- Closing ---
+
+void frmAdquisicion::subCerrarVentana() {
+    if (bCerrada) {
+        return;
+    }
+    {
+        OperacionEnCurso operacion(this);
+        // A recording that was never saved is not thrown away without asking; when the user wants
+        // it saved and that does not happen (the format dialog cancelled, a failed save), the
+        // window and its recording stay.
+        if (bGrabacionPendiente && fntLeePunteroEscritura(iNumeroVentana) > 0 &&
+            fntPreguntaGuardar() && fntGraba() != ResultadoGrabacion::Grabada) {
+            return;
+        }
+        if (bCerrada) {
+            return;
+        }
+        // The window goes: if it owns the board, the board is put at rest and the port closed.
+        if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
+            principal->subLiberaPlaca(this);
+        }
+        if (bCerrada) {
+            return;
+        }
+        if (frmAdquisicionActiva == this) {
+            frmAdquisicionActiva = nullptr;
+        }
+        bCancelaCierre = false;
+        bCerrada = true;
+        tmrSegundo->stop();
+        fntLiberaBuffer(iNumeroVentana);
+        subLiberaGraficos();
+        bDestruccionPendiente = true;
+        // Out of sight at once; destroyed once no operation of this window is running.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            sub->hide();
+        } else {
+            hide();
+        }
+    }
+    if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
+        principal->subAjustaEstadoAdquisicion(nullptr, 0, false);
+    }
+}
+
+void frmAdquisicion::subSaleOperacion() {
+    --iOperacionesEnCurso;
+    if (iOperacionesEnCurso == 0 && bDestruccionPendiente) {
+        bDestruccionPendiente = false;
+        subDescarga();
+    }
+}
+
+void frmAdquisicion::subDescarga() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->close();
+    } else {
+        close();
+        deleteLater();
+    }
+}
+
+void frmAdquisicion::closeEvent(QCloseEvent* evento) {
+    if (bCancelaCierre) {
+        evento->ignore();
+        return;
+    }
+    evento->accept();
+}
