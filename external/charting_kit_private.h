@@ -250,7 +250,7 @@ struct Estado {
     int32_t impresiones = 0;
 };
 
-inline constexpr int kIntervaloRepintadoMs = 33; // at most about 30 redraws a second per page
+inline constexpr int kIntervaloRepintadoMs = 40; // at most 25 redraws a second per page
 inline constexpr int kReposoMs = 3000; // quiet time after which a page is one buffer again
 // Printed pages are drawn in units of 1/144 inch: fonts of whole points are whole units.
 inline constexpr double kResolucionPapel = 144.0;
