@@ -174,8 +174,8 @@ TEST_F(PruebaAdquisicion, ImprimirLaPaginaAUnPdf) {
     proc.start(pdftotext, {pdf, QStringLiteral("-")});
     ASSERT_TRUE(proc.waitForFinished(60000));
     const QString texto = QString::fromUtf8(proc.readAllStandardOutput());
-    for (const QString& t : {A::fichero(v), QStringLiteral("Fuerza"),
-                             QStringLiteral("Frecuencia"), QStringLiteral("Amplitud")}) {
+    for (const QString& t : {A::fichero(v), QStringLiteral("Fuerza"), QStringLiteral("Frecuencia"),
+                             QStringLiteral("Amplitud")}) {
         EXPECT_TRUE(texto.contains(t)) << t.toStdString() << " not in:\n" << texto.toStdString();
     }
 }
