@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -47,6 +48,9 @@ struct InfoGrafico {
     int32_t pagina = 0;
     // Position on the page as fractions of its size, y measured from the top.
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    // Where the graph and its plot area lie inside widgetGrafico(grafico), in pixels, as last laid
+    // out.
+    QRect zona, zonaTrazado;
     // Visible ranges in graph units (for a scrolling graph: the time window now shown).
     double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
     // Tick spacing of the drawn axes; 0 when that axis is not drawn.
@@ -83,7 +87,8 @@ std::vector<int32_t> paginasAbiertas();
 std::vector<InfoGrafico> graficosDePagina(int32_t pagina);
 std::optional<InfoGrafico> infoGrafico(int32_t grafico);
 
-// The page widget (child of the parent given to WGCreatePage) and a graph's plot widget.
+// The page widget (child of the parent given to WGCreatePage), and the widget that draws a graph
+// and receives its mouse events: the page's plot, shared by all the graphs of the page.
 QWidget* widgetPagina(int32_t pagina);
 QWidget* widgetGrafico(int32_t grafico);
 

@@ -1,9 +1,12 @@
 // Figures of the charting kit beside their targets:
 //  - CPU share of one core while three live graphs each take 200 values a second (target <= 5 %);
 //  - cost of one WRUpdateData;
+//  - CPU time of one redraw of a scrolling page of three graphs, the size of an acquisition
+//    window's page, drawn and shown on the screen (offscreen or an X server, as QT_QPA_PLATFORM
+//    says), and what 30 of them a second take;
 //  - time to build and draw a static page of three graphs of 6201 points (target <= 16 ms).
 // With --png <folder> it instead writes a live page and a static page with both cursors as PNG
-// files to look at.
+// files, and each page printed to a PDF file, to look at.
 #include "external/charting_kit.h"
 #include "external/charting_kit_inspect.h"
 #include "support/medidas.h"
@@ -107,6 +110,8 @@ int escribePngs(const QString& carpeta) {
     esperaEventos(100);
     const QString vivo = carpeta + "/kit_vivo.png";
     ventana.grab().save(vivo);
+    kit_inspeccion::fijaFicheroImpresion(carpeta + "/kit_vivo.pdf");
+    WGPrintPage(viva.pagina);
     WGClosePage(viva.pagina);
 
     const DatosPagina d = datosPagina(5, 3);
@@ -117,8 +122,12 @@ int escribePngs(const QString& carpeta) {
     esperaEventos(100);
     const QString estatico = carpeta + "/kit_estatico.png";
     ventana.grab().save(estatico);
+    kit_inspeccion::fijaFicheroImpresion(carpeta + "/kit_estatico.pdf");
+    WGPrintPage(h.pagina);
+    kit_inspeccion::fijaFicheroImpresion(QString());
     WGClosePage(h.pagina);
-    std::printf("%s\n%s\n", qPrintable(vivo), qPrintable(estatico));
+    std::printf("%s\n%s\n%s/kit_vivo.pdf\n%s/kit_estatico.pdf\n", qPrintable(vivo),
+                qPrintable(estatico), qPrintable(carpeta), qPrintable(carpeta));
     return 0;
 }
 
@@ -169,6 +178,36 @@ void cpuVivo(int segundos) {
                 "(target <= 5 %%); %.0f samples/s per graph, %.1f redraws/s per graph\n",
                 segundos, vivo.share, vivo.muestras, vivo.repintadosPorSegundo);
     std::printf("  of which the 5 ms feeding timer alone: %.2f %%\n", base.share);
+}
+
+void costeFotograma() {
+    QWidget ventana;
+    ventana.resize(790, 470); // an acquisition window's client area
+    ventana.show();
+    esperaEventos(200);
+    const PaginaViva p = paginaVivaModo3(&ventana, 5);
+    int64_t i = 0;
+    for (; i < 1200; ++i)
+        alimenta(p, i);
+    kit_inspeccion::repintaPendientes();
+    esperaEventos(100);
+    std::vector<double> ms;
+    for (int ronda = 0; ronda < 5; ++ronda) {
+        const int fotogramas = 300;
+        const double c0 = fntSegundosCpu();
+        for (int f = 0; f < fotogramas; ++f) {
+            for (int k = 0; k < 7; ++k, ++i) // 200 samples a second at 30 redraws a second
+                alimenta(p, i);
+            kit_inspeccion::repintaPendientes();
+            QApplication::processEvents();
+        }
+        ms.push_back((fntSegundosCpu() - c0) * 1000.0 / fotogramas);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("Live page redraw (3 graphs, %dx%d): median %.3f ms CPU per redraw, %.2f %% of one "
+                "core at 30 redraws/s\n",
+                ventana.width(), ventana.height(), ms[ms.size() / 2], ms[ms.size() / 2] * 30 / 10);
+    WGClosePage(p.pagina);
 }
 
 void costeActualizacion() {
@@ -229,7 +268,12 @@ int main(int argc, char** argv) {
     int segundos = 20;
     if (const qsizetype i = args.indexOf("--segundos"); i >= 0 && i + 1 < args.size())
         segundos = std::max(1, args.at(i + 1).toInt());
+    if (args.contains("--fotograma")) {
+        costeFotograma();
+        return 0;
+    }
     costeActualizacion();
+    costeFotograma();
     paginaEstatica();
     cpuVivo(segundos);
     return 0;

@@ -4,7 +4,10 @@
 //
 //  1. Live path: samples per second from the board through the receive handler into a recording
 //     acquisition window (three graphs and the buffer), with none lost or reordered.
-//  2. CPU share of one core while recording three graphs at the board's 200 samples a second.
+//  2. CPU share of one core while recording three graphs at the board's 200 samples a second,
+//     drawn offscreen and, when a figure measured under an X server is handed in with
+//     --cpu-x VALUE, drawn on X. --solo-cpu measures only that figure (run it under xvfb-run) and
+//     prints it as "cpu=VALUE".
 //  3. Latency from a byte written on the line to the force graph redrawn with it.
 //  4. Save and read of a full recording (60 000 samples).
 //  5. Drawing a 31 s history page of three graphs from a full buffer.
@@ -18,9 +21,9 @@
 #include "shell/frm_mdi_principal.h"
 #include "shell/mod_global.h"
 #include "support/esperas.h"
+#include "support/medidas.h"
 #include "support/pty_pair.h"
 #include "support/simulated_board.h"
-#include "support/medidas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -54,8 +57,8 @@ struct Fila {
 };
 std::vector<Fila> g_filas;
 
-void subAnota(const std::string& medida, const char* formato, double valor, const std::string& objetivo,
-              bool cumple) {
+void subAnota(const std::string& medida, const char* formato, double valor,
+              const std::string& objetivo, bool cumple) {
     char texto[64];
     std::snprintf(texto, sizeof texto, formato, valor);
     g_filas.push_back({medida, texto, objetivo, cumple});
@@ -169,24 +172,42 @@ void subRutaEnVivo() {
     programa.cierra();
 }
 
-// 2. CPU share at the board's 200 samples a second, recording three graphs.
-void subCpuGrabando() {
+// 2. CPU share at the board's 200 samples a second, recording three graphs: the median of three
+// stretches of 10 s, so that a busy moment of a shared machine does not decide the figure.
+double fntCpuGrabando() {
     SimulatedBoard placa;
     Programa programa;
     if (!placa.start() || !programa.arranca(placa.devicePath())) {
         std::fprintf(stderr, "cpu: could not start\n");
-        return;
+        return -1;
     }
     programa.graba();
     subEjecutaBucle(1000);
-    const double cpu0 = fntSegundosCpu();
-    QElapsedTimer reloj;
-    reloj.start();
-    subEjecutaBucle(10000);
-    const double cuota = 100.0 * (fntSegundosCpu() - cpu0) / (static_cast<double>(reloj.nsecsElapsed()) / 1e9);
-    subAnota("CPU while recording 3 graphs at 200 samples/s (% of one core)", "%.2f %%", cuota, "<= 5 %",
-             cuota <= 5.0);
+    std::vector<double> cuotas;
+    for (int vez = 0; vez < 3; ++vez) {
+        const double cpu0 = fntSegundosCpu();
+        QElapsedTimer reloj;
+        reloj.start();
+        subEjecutaBucle(10000);
+        cuotas.push_back(100.0 * (fntSegundosCpu() - cpu0) /
+                         (static_cast<double>(reloj.nsecsElapsed()) / 1e9));
+        std::fprintf(stderr, "  cpu stretch %d: %.2f %%\n", vez + 1, cuotas.back());
+    }
     programa.cierra();
+    return fntMediana(cuotas);
+}
+
+void subCpuGrabando(double cuotaX) {
+    const double cuota = fntCpuGrabando();
+    subAnota("CPU recording 3 graphs at 200 samples/s, offscreen (% of one core)", "%.2f %%", cuota,
+             "<= 3 %", cuota >= 0 && cuota <= 3.0);
+    if (cuotaX >= 0) {
+        subAnota("CPU recording 3 graphs at 200 samples/s, on X (Xvfb) (% of one core)", "%.2f %%",
+                 cuotaX, "<= 3 %", cuotaX <= 3.0);
+    } else {
+        g_filas.push_back({"CPU recording 3 graphs at 200 samples/s, on X (Xvfb) (% of one core)",
+                           "not measured", "<= 3 %", false});
+    }
 }
 
 // 3. Byte written on the line -> force graph redrawn showing it.
@@ -247,7 +268,8 @@ void subFicheroYPagina(const QString& carpeta) {
     std::vector<double> grabar, leer;
     for (int vez = 0; vez < 5; ++vez) {
         std::string ruta = (carpeta + QStringLiteral("/completa.txt")).toStdString();
-        std::string punto = ",", separacion = ";", nombre = "completa", texto = "12/12/2026 y hora: 10:00:00";
+        std::string punto = ",", separacion = ";", nombre = "completa",
+                    texto = "12/12/2026 y hora: 10:00:00";
         QElapsedTimer reloj;
         reloj.start();
         const int32_t r1 = fntGrabaBufferFichero(kOrigen, ruta, punto, separacion, nombre, texto);
@@ -287,15 +309,16 @@ void subFicheroYPagina(const QString& carpeta) {
         QElapsedTimer reloj;
         reloj.start();
         historico->subDibujaPagina();
-        for (const auto& g : kit_inspeccion::graficosDePagina(historico->lPagina)) {
-            if (QWidget* w = kit_inspeccion::widgetGrafico(g.grafico)) {
-                w->repaint();
+        const auto graficos = kit_inspeccion::graficosDePagina(historico->lPagina);
+        if (!graficos.empty()) {
+            if (QWidget* w = kit_inspeccion::widgetGrafico(graficos.front().grafico)) {
+                w->repaint(); // the page's plot, with all its graphs
             }
         }
         pagina.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
     }
-    subAnota("History page of 31 s, 3 graphs, full buffer: gather + build + draw, median", "%.1f ms",
-             fntMediana(pagina), "<= 16 ms", fntMediana(pagina) <= 16);
+    subAnota("History page of 31 s, 3 graphs, full buffer: gather + build + draw, median",
+             "%.1f ms", fntMediana(pagina), "<= 16 ms", fntMediana(pagina) <= 16);
     historico->subCerrarVentana();
     esperaHasta([] { return false; }, 50);
 }
@@ -337,10 +360,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "  message: %s\n", p.texto.toUtf8().constData());
         return QMessageBox::Cancel; // no save prompts while measuring
     });
+    const QStringList argumentos = QApplication::arguments();
+    if (argumentos.contains(QStringLiteral("--solo-cpu"))) {
+        std::fprintf(stderr, "Measuring the CPU share on %s (about 35 s)...\n",
+                     qPrintable(QGuiApplication::platformName()));
+        std::printf("cpu=%.2f\n", fntCpuGrabando());
+        return 0;
+    }
+    double cuotaX = -1;
+    if (const qsizetype i = argumentos.indexOf(QStringLiteral("--cpu-x"));
+        i >= 0 && i + 1 < argumentos.size()) {
+        bool ok = false;
+        cuotaX = argumentos.at(i + 1).toDouble(&ok);
+        if (!ok) {
+            cuotaX = -1;
+        }
+    }
 
-    std::fprintf(stderr, "Measuring (about a minute)...\n");
+    std::fprintf(stderr, "Measuring (about a minute and a half)...\n");
     subRutaEnVivo();
-    subCpuGrabando();
+    subCpuGrabando(cuotaX);
     subLatencia();
     subFicheroYPagina(carpeta.path());
     {
@@ -352,8 +391,8 @@ int main(int argc, char** argv) {
     std::printf("%s\n", std::string(110, '-').c_str());
     bool todo = true;
     for (const Fila& f : g_filas) {
-        std::printf("%-74s %14s   %-10s %s\n", f.medida.c_str(), f.valor.c_str(), f.objetivo.c_str(),
-                    f.cumple ? "met" : "NOT MET");
+        std::printf("%-74s %14s   %-10s %s\n", f.medida.c_str(), f.valor.c_str(),
+                    f.objetivo.c_str(), f.cumple ? "met" : "NOT MET");
         todo = todo && f.cumple;
     }
     std::printf("\n%s\n", todo ? "Every target met." : "Some targets not met.");

@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <array>
 
@@ -162,6 +164,20 @@ TEST_F(PruebaAdquisicion, ImprimirLaPaginaAUnPdf) {
     ASSERT_TRUE(fichero.open(QIODevice::ReadOnly));
     EXPECT_TRUE(fichero.read(5) == "%PDF-");
     EXPECT_GT(fichero.size(), 1000);
+    // The page goes to paper as text and lines: its title and the three graphs' axis titles can be
+    // read out of the file.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) {
+        return;
+    }
+    QProcess proc;
+    proc.start(pdftotext, {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(proc.waitForFinished(60000));
+    const QString texto = QString::fromUtf8(proc.readAllStandardOutput());
+    for (const QString& t : {A::fichero(v), QStringLiteral("Fuerza"), QStringLiteral("Frecuencia"),
+                             QStringLiteral("Amplitud")}) {
+        EXPECT_TRUE(texto.contains(t)) << t.toStdString() << " not in:\n" << texto.toStdString();
+    }
 }
 
 } // namespace

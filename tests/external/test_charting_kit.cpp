@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -141,11 +143,29 @@ TEST_P(KitEscalaTest, Mode3PageHasThreeGraphsInTheirBandsWithTheTimeTicksOfTheSc
         EXPECT_EQ(g.textosTicksX.isEmpty(), caso.tickTiempo == 0);
     }
     EXPECT_EQ(p.fuerza.ejeTiempo == 0, caso.tickTiempo == 0);
-    // The graphs are stacked from the top of the page, which covers its window.
+    // The page covers its window and draws all its graphs, stacked from the top in their bands.
     QWidget* pagina = ki::widgetPagina(p.pagina);
     ASSERT_NE(pagina, nullptr);
     EXPECT_EQ(pagina->geometry(), ventana->rect());
-    EXPECT_LT(ki::widgetGrafico(p.fuerza.grafico)->y(), ki::widgetGrafico(p.amplitud.grafico)->y());
+    QWidget* plot = ki::widgetGrafico(p.fuerza.grafico);
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->parentWidget(), pagina);
+    for (const ki::InfoGrafico& g : graficos)
+        EXPECT_EQ(ki::widgetGrafico(g.grafico), plot);
+    EXPECT_EQ(graficos[0].zona,
+              QRect(0, 0, 904, 198)); // 0.0001..0.904 x 0.0001..0.33 of 1000 x 600
+    EXPECT_EQ(graficos[1].zona, QRect(0, 198, 904, 198)); // 0.33..0.66
+    EXPECT_EQ(graficos[2].zona, QRect(0, 396, 904, 203)); // 0.66..0.999
+    // Stacked plot areas share their time axis: they start and end at the same x, however wide
+    // each graph's value labels ("5" against "200"), and keep the plot area's least margins.
+    for (const ki::InfoGrafico& g : graficos) {
+        SCOPED_TRACE(g.tituloEjeY.toStdString());
+        EXPECT_EQ(g.zonaTrazado.left(), graficos[1].zonaTrazado.left());
+        EXPECT_EQ(g.zonaTrazado.right(), graficos[0].zonaTrazado.right());
+        EXPECT_GE(g.zonaTrazado.left() - g.zona.left(), static_cast<int>(0.06 * 904));
+        EXPECT_LE(g.zonaTrazado.right(), g.zona.right() - static_cast<int>(0.03 * 904) + 1);
+        EXPECT_GE(g.zonaTrazado.top() - g.zona.top(), static_cast<int>(0.1 * g.zona.height()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Escalas, KitEscalaTest,
@@ -199,6 +219,31 @@ TEST_F(KitTest, ScrollingGraphShowsTheLastWindowOfSamplesAndRepaintsOnlyOnTheTim
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return ki::infoGrafico(p.fuerza.grafico)->repintados > ahora; }));
     EXPECT_EQ(ki::infoGrafico(p.fuerza.grafico)->repintados, ahora + 1);
+}
+
+// While samples arrive only what moves is drawn again; the page must look exactly as if it had
+// been drawn whole, also when new time labels come into view.
+TEST_F(KitTest, ScrollingPageLooksTheSameAsWhenDrawnWhole) {
+    const PaginaViva p = paginaVivaModo3(ventana.get(), 5);
+    QWidget* w = ki::widgetPagina(p.pagina);
+    int64_t i = 0;
+    for (const int hasta : {300, 1100, 1290, 1700}) {
+        SCOPED_TRACE(hasta);
+        for (; i < hasta; ++i) {
+            double f = 2.5 + 2.0 * std::sin(i * 0.05), a = i % 400 < 200 ? 4 : 20, q = i * 0.1;
+            WRUpdateData(p.fuerza.conjunto, f, p.fuerza.grafico);
+            WRUpdateData(p.amplitud.conjunto, a, p.amplitud.grafico);
+            WRUpdateData(p.frecuencia.conjunto, q, p.frecuencia.grafico);
+            if (i % 40 == 0)
+                ki::repintaPendientes();
+        }
+        ki::repintaPendientes();
+        const QImage porPartes = w->grab().toImage();
+        WGUpdatePage(p.pagina); // draws everything again
+        const QImage entera = w->grab().toImage();
+        ASSERT_EQ(porPartes.size(), entera.size());
+        EXPECT_TRUE(porPartes == entera);
+    }
 }
 
 TEST_F(KitTest, FirstWindowFillsFromTheLeftBeforeScrolling) {
@@ -376,6 +421,31 @@ TEST_F(KitTest, MouseButtonsCallTheRegisteredRoutinesAndDriveTheXCursor) {
     WGSetProcessMouseEventFlag(true);
 }
 
+TEST_F(KitTest, AButtonHeldStaysWithTheGraphItWasPressedOn) {
+    auto h = paginaHistorica(ventana.get());
+    QWidget* w = ki::widgetGrafico(h->amplitud.grafico);
+    const QPoint enAmplitud = ki::pixelDe(h->amplitud.grafico, 3.0, 12.0);
+    const QPoint enFuerza = ki::pixelDe(h->fuerza.grafico, 5.0, 2.0);
+    QTest::mousePress(w, Qt::LeftButton, {}, enAmplitud);
+    QTest::mouseMove(w, enFuerza);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, enFuerza);
+    ASSERT_EQ(llamadas.size(), 2u);
+    for (const LlamadaRaton& l : llamadas)
+        EXPECT_EQ(l.grafico, h->amplitud.grafico);
+    EXPECT_EQ(QPoint(llamadas[1].x, llamadas[1].y), enFuerza);
+
+    // Outside every graph (the strip the window keeps for its panel) nothing is called; once the
+    // button is up, a press goes to the graph under the mouse again.
+    llamadas.clear();
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(950, 300));
+    EXPECT_TRUE(llamadas.empty());
+    QTest::mouseClick(w, Qt::RightButton, {}, enFuerza);
+    ASSERT_EQ(llamadas.size(), 2u);
+    EXPECT_EQ(llamadas[0].grafico, h->fuerza.grafico);
+    EXPECT_EQ(llamadas[0].mensaje, kWmRButtonDown);
+    EXPECT_EQ(llamadas[1].mensaje, kWmRButtonUp);
+}
+
 TEST_F(KitTest, RoutineThatClosesThePageDoesNotBreakTheKit) {
     auto h = paginaHistorica(ventana.get());
     QWidget* w = ki::widgetGrafico(h->fuerza.grafico);
@@ -396,8 +466,14 @@ TEST_F(KitTest, PageFollowsItsWindowAndGraphsKeepTheirFractions) {
     ventana->resize(800, 400);
     QApplication::processEvents();
     EXPECT_EQ(ki::widgetPagina(h->pagina)->geometry(), QRect(0, 0, 800, 400));
-    EXPECT_EQ(ki::widgetGrafico(h->amplitud.grafico)->geometry(),
+    EXPECT_EQ(ki::infoGrafico(h->amplitud.grafico)->zona,
               QRect(0, 200, 712, 200)); // 0.0001..0.89 x 0.499..0.9999 of 800 x 400
+    // Points keep landing where the graph draws them.
+    const QPoint punto = ki::pixelDe(h->amplitud.grafico, 4.5, 12);
+    EXPECT_TRUE(ki::infoGrafico(h->amplitud.grafico)->zonaTrazado.contains(punto));
+    const QPointF vuelta = ki::unidadesDe(h->amplitud.grafico, punto);
+    EXPECT_NEAR(vuelta.x(), 4.5, 0.01);
+    EXPECT_NEAR(vuelta.y(), 12, 0.1);
 }
 
 TEST_F(KitTest, ZeroUnknownAndStaleDescriptorsAreHarmless) {
@@ -473,10 +549,32 @@ TEST_F(KitTest, AxisNumbersUseTheProgramLocale) {
     }
 }
 
-TEST_F(KitTest, PagePrintedToAPdfFileIsNotBlank) {
-    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
-    if (pdftoppm.isEmpty())
-        GTEST_SKIP() << "pdftoppm is not installed: the printed page cannot be looked at";
+// Standard output of a command-line tool; empty when the tool is not installed.
+std::optional<QString> salidaDe(const QString& programa, const QStringList& argumentos) {
+    const QString ruta = QStandardPaths::findExecutable(programa);
+    if (ruta.isEmpty())
+        return std::nullopt;
+    QProcess proc;
+    proc.start(ruta, argumentos);
+    if (!proc.waitForFinished(60000) || proc.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(proc.readAllStandardOutput());
+}
+
+// Heights in points of the boxes pdftotext -bbox gives for a word, in page order.
+std::vector<double> alturasDe(const QString& cajas, const QString& palabra) {
+    std::vector<double> alturas;
+    const QRegularExpression re(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    for (auto it = re.globalMatch(cajas); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(5) == palabra)
+            alturas.push_back(m.captured(4).toDouble() - m.captured(2).toDouble());
+    }
+    return alturas;
+}
+
+TEST_F(KitTest, PagePrintedToAPdfFileIsAVectorPageForPaperWithItsTexts) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString pdf = dir.filePath("pagina.pdf");
@@ -489,27 +587,66 @@ TEST_F(KitTest, PagePrintedToAPdfFileIsNotBlank) {
     EXPECT_EQ(WGPrintPage(h->pagina), 1);
     ki::fijaFicheroImpresion(QString());
     EXPECT_EQ(ki::impresionesRealizadas(), antes + 1);
-    ASSERT_TRUE(QFileInfo(pdf).size() > 0);
+    ASSERT_GT(QFileInfo(pdf).size(), 0);
 
-    QProcess proc;
-    proc.start(pdftoppm, {"-png", "-r", "100", "-singlefile", pdf, dir.filePath("pagina")});
-    ASSERT_TRUE(proc.waitForFinished(60000));
-    ASSERT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
-    const QImage imagen(dir.filePath("pagina.png"));
-    ASSERT_FALSE(imagen.isNull());
-    // Count the pixels that are neither white paper nor the page's dark background: traces, axes.
-    int tinta = 0, trazoRojo = 0;
-    for (int y = 0; y < imagen.height(); ++y) {
-        for (int x = 0; x < imagen.width(); ++x) {
-            const QColor c = imagen.pixelColor(x, y);
-            if (c.lightness() < 240)
-                ++tinta;
-            if (c.red() > 90 && c.red() > c.green() + 40 && c.red() > c.blue() + 40)
-                ++trazoRojo;
+    // The screen keeps its dark look: the paper's colours do not stay behind.
+    EXPECT_EQ(ki::infoGrafico(h->fuerza.grafico)->colorTrazo, QColor(0xff, 0x4a, 0x4a));
+    const QImage pantalla = ki::widgetPagina(h->pagina)->grab().toImage();
+    int oscuros = 0;
+    for (int y = 0; y < pantalla.height(); y += 2) {
+        for (int x = 0; x < pantalla.width(); x += 2)
+            oscuros += pantalla.pixelColor(x, y).lightness() < 60 ? 1 : 0;
+    }
+    EXPECT_GT(oscuros, pantalla.width() * pantalla.height() / 4 * 6 / 10);
+
+    const auto texto = salidaDe("pdftotext", {"-layout", pdf, "-"});
+    if (!texto)
+        GTEST_SKIP() << "poppler-utils are not installed: the printed page cannot be looked at";
+    // The page's title, the graph's title, the axis titles and numbers are text on the sheet...
+    for (const char* t : {"hist", "Fuerza de Contracción", "Fuerza", "Amplitud", "24", "7"})
+        EXPECT_TRUE(texto->contains(QString::fromUtf8(t))) << t << " not in:\n"
+                                                           << texto->toStdString();
+    // ...at the point sizes they were given (a word's box is about 1.12 times its size): the
+    // graph's title in 12 points, the numbers in 9.
+    const QString cajas = salidaDe("pdftotext", {"-bbox", pdf, "-"}).value_or(QString());
+    for (const auto& [palabra, puntos] :
+         {std::pair{QStringLiteral("Contracción"), 12.0}, std::pair{QStringLiteral("24"), 9.0}}) {
+        const std::vector<double> alturas = alturasDe(cajas, palabra);
+        ASSERT_FALSE(alturas.empty()) << palabra.toStdString();
+        EXPECT_NEAR(alturas.front() / puntos, 1.12, 0.1) << palabra.toStdString();
+    }
+    // A page of vectors: no picture of the screen, at most small marks.
+    const QStringList imagenes = salidaDe("pdfimages", {"-list", pdf})
+                                     .value_or(QString())
+                                     .split('\n', Qt::SkipEmptyParts)
+                                     .mid(2);
+    for (const QString& fila : imagenes) {
+        const QStringList campos = fila.simplified().split(' ');
+        ASSERT_GE(campos.size(), 5) << fila.toStdString();
+        EXPECT_LE(campos[3].toInt() * campos[4].toInt(), 64 * 64) << fila.toStdString();
+    }
+
+    // On paper: mostly white, with dark axes and labels, the red force trace and the amplitude
+    // trace in a yellow dark enough to read on white.
+    ASSERT_TRUE(
+        salidaDe("pdftoppm", {"-png", "-r", "60", "-singlefile", pdf, dir.filePath("pagina")}));
+    const QImage hoja(dir.filePath("pagina.png"));
+    ASSERT_FALSE(hoja.isNull());
+    int blancos = 0, negros = 0, rojos = 0, ambar = 0;
+    for (int y = 0; y < hoja.height(); ++y) {
+        for (int x = 0; x < hoja.width(); ++x) {
+            const QColor c = hoja.pixelColor(x, y);
+            blancos += c.lightness() > 235 ? 1 : 0;
+            negros += c.lightness() < 80 && c.saturation() < 60 ? 1 : 0;
+            rojos += c.red() > 150 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+            ambar += c.red() > 130 && c.green() > 80 && c.green() < 160 && c.blue() < 70 ? 1 : 0;
         }
     }
-    EXPECT_GT(tinta, imagen.width() * imagen.height() / 5);
-    EXPECT_GT(trazoRojo, 20); // the force trace is on the paper
+    const int total = hoja.width() * hoja.height();
+    EXPECT_GT(blancos, total * 8 / 10);
+    EXPECT_GT(negros, 200);
+    EXPECT_GT(rojos, 40);
+    EXPECT_GT(ambar, 40);
 }
 
 } // namespace

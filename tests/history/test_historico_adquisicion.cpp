@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -354,6 +356,20 @@ TEST_F(HistoricoAdquisicion, ImprimeLaPaginaEnPdf) {
     kit_inspeccion::fijaFicheroImpresion(QString());
     EXPECT_EQ(kit_inspeccion::impresionesRealizadas(), antes + 1);
     EXPECT_GT(QFileInfo(pdf).size(), 0);
+    // The page goes to paper as text and lines: the graph's and the axis' titles can be read out
+    // of the file.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) {
+        return;
+    }
+    QProcess proc;
+    proc.start(pdftotext, {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(proc.waitForFinished(60000));
+    const QString texto = QString::fromUtf8(proc.readAllStandardOutput());
+    for (const char* t : {"Fuerza de Contracción", "Fuerza"}) {
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << " not in:\n"
+                                                          << texto.toStdString();
+    }
 }
 
 TEST_F(HistoricoAdquisicion, ActivacionAvisaAlPrincipalYLimpiaElPanelTres) {
