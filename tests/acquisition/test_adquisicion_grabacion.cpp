@@ -1,5 +1,6 @@
 // Saving a recording (format dialog, path, failures) and printing the page.
 #include "prueba_adquisicion.h"
+#include "support/programas.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -166,14 +167,11 @@ TEST_F(PruebaAdquisicion, ImprimirLaPaginaAUnPdf) {
     EXPECT_GT(fichero.size(), 1000);
     // The page goes to paper as text and lines: its title and the three graphs' axis titles can be
     // read out of the file.
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty()) {
-        return;
+    const std::optional<QString> salida = salidaDe(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!salida) {
+        GTEST_SKIP() << "poppler-utils are not installed: the printed page cannot be read";
     }
-    QProcess proc;
-    proc.start(pdftotext, {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(proc.waitForFinished(60000));
-    const QString texto = QString::fromUtf8(proc.readAllStandardOutput());
+    const QString texto = *salida;
     for (const QString& t : {A::fichero(v), QStringLiteral("Fuerza"), QStringLiteral("Frecuencia"),
                              QStringLiteral("Amplitud")}) {
         EXPECT_TRUE(texto.contains(t)) << t.toStdString() << " not in:\n" << texto.toStdString();

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include "support/programas.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -550,17 +552,6 @@ TEST_F(KitTest, AxisNumbersUseTheProgramLocale) {
 }
 
 // Standard output of a command-line tool; empty when the tool is not installed.
-std::optional<QString> salidaDe(const QString& programa, const QStringList& argumentos) {
-    const QString ruta = QStandardPaths::findExecutable(programa);
-    if (ruta.isEmpty())
-        return std::nullopt;
-    QProcess proc;
-    proc.start(ruta, argumentos);
-    if (!proc.waitForFinished(60000) || proc.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(proc.readAllStandardOutput());
-}
-
 // Heights in points of the boxes pdftotext -bbox gives for a word, in page order.
 std::vector<double> alturasDe(const QString& cajas, const QString& palabra) {
     std::vector<double> alturas;

@@ -19,6 +19,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "support/programas.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -358,14 +360,11 @@ TEST_F(HistoricoAdquisicion, ImprimeLaPaginaEnPdf) {
     EXPECT_GT(QFileInfo(pdf).size(), 0);
     // The page goes to paper as text and lines: the graph's and the axis' titles can be read out
     // of the file.
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty()) {
-        return;
+    const std::optional<QString> salida = salidaDe(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!salida) {
+        GTEST_SKIP() << "poppler-utils are not installed: the printed page cannot be read";
     }
-    QProcess proc;
-    proc.start(pdftotext, {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(proc.waitForFinished(60000));
-    const QString texto = QString::fromUtf8(proc.readAllStandardOutput());
+    const QString texto = *salida;
     for (const char* t : {"Fuerza de Contracción", "Fuerza"}) {
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << " not in:\n"
                                                           << texto.toStdString();
