@@ -139,12 +139,18 @@ Distribucion frmMDIPrincipal::fntDistribucionPara(frmVentanaHija* ventana, int16
     return fntDistribucion(tipo, iEstado, bPropiedad, mscPuertoSerie.PortOpen(), bOtra);
 }
 
+Distribucion frmMDIPrincipal::fntDistribucionDe(frmVentanaHija* ventana) const {
+    if (ventana != nullptr && ventana->esAdquisicion()) {
+        return fntDistribucionPara(ventana, ventana->iEstadoAdquisicion, ventana->bPropiedad);
+    }
+    return fntDistribucionPara(ventana, 0, false);
+}
+
 bool frmMDIPrincipal::fntOrdenPermitida(frmVentanaHija* ventana, int indice) const {
     if (ventana == nullptr || !ventana->esAdquisicion() || bSaliendo_) {
         return false;
     }
-    const Distribucion d =
-        fntDistribucionPara(ventana, ventana->iEstadoAdquisicion, ventana->bPropiedad);
+    const Distribucion d = fntDistribucionDe(ventana);
     const EstadoControl& titulo = d.titulos[kTituloAccionesAdquisicion];
     const EstadoControl& opcion = d.opcion(kTituloAccionesAdquisicion, indice);
     return titulo.visible && titulo.habilitado && opcion.visible && opcion.habilitado;
@@ -435,8 +441,7 @@ void frmMDIPrincipal::subCerrarExperimento() {
         return;
     }
     // A running or recording window is not closed this way, whichever way the command came.
-    const Distribucion d = fntDistribucionPara(activa, activa->esAdquisicion() ? activa->iEstadoAdquisicion : int16_t{0},
-                                               activa->bPropiedad);
+    const Distribucion d = fntDistribucionDe(activa);
     if (!d.opcion(kTituloArchivo, 1).habilitado || !d.opcion(kTituloArchivo, 1).visible) {
         return;
     }

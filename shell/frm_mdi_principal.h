@@ -112,6 +112,9 @@ private:
     // carried out on the window now, whichever way it arrived: as the availability would show it.
     bool fntOrdenPermitida(frmVentanaHija* ventana, int indice) const;
     Distribucion fntDistribucionPara(frmVentanaHija* ventana, int16_t iEstado, bool bPropiedad) const;
+    // The layout for a window as it stands now (its own state and ownership for an acquisition
+    // window).
+    Distribucion fntDistribucionDe(frmVentanaHija* ventana) const;
     // Availability for the active child as it stands now.
     void subRefrescaDisponibilidad();
     // Active child if it is an acquisition window, else null.

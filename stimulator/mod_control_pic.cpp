@@ -96,10 +96,7 @@ void subAmplitudCero(SerialControl& mscPuerto) {
     subFijaAmplitud(0, mscPuerto);
 }
 
-QList<std::optional<QByteArray>> fntOrdenesReposo() {
-    return {fntTramaFrecuencia(intTablaDivisores[1]), fntTramaAmplitud(0), fntTramaAmplitud(0)};
-}
-
 void subSecuenciaReposo(SerialControl& mscPuerto) {
-    subEnviaOrdenes(mscPuerto, fntOrdenesReposo());
+    subEnviaOrdenes(mscPuerto, {fntTramaFrecuencia(intTablaDivisores[1]), fntTramaAmplitud(0),
+                                fntTramaAmplitud(0)});
 }

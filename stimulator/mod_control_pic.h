@@ -30,7 +30,6 @@ void subFrecuenciaReposo(SerialControl& mscPuerto);
 void subAmplitudCero(SerialControl& mscPuerto);
 // The rest sequence: rest frequency, then amplitude 0 twice (28 bytes).
 void subSecuenciaReposo(SerialControl& mscPuerto);
-QList<std::optional<QByteArray>> fntOrdenesReposo();
 // Several commands in one go: nothing asked for meanwhile comes between them. A command with no
 // value (dropped by the reserved-byte rule) is skipped.
 void subEnviaOrdenes(SerialControl& mscPuerto, const QList<std::optional<QByteArray>>& ordenes);

@@ -98,8 +98,6 @@ public:
     // frames have gone out, running the event loop while it waits. Throws ErrorSerie when the port
     // is closed or fails, or when the frames were dropped because the port was closed.
     void OutputTramas(const QList<QByteArray>& tramas);
-    // A frame is being written, or waits to be.
-    bool enviando() const { return !cola_.empty(); }
     // Drops the frames that have not begun (their senders get the closed port's error); the one
     // being written goes on to its end.
     void descartaTramasPendientes();
