@@ -232,9 +232,10 @@ void frmMDIPrincipal::mscPuertoSerie_OnComm() {
         // The byte is lost and nothing is reported.
     }
     // Yield between samples so that commands, timers and repaints are served; at most once a
-    // millisecond, so that a fast stream does not pay for a poll of the event loop per byte.
+    // millisecond, so that a fast stream does not pay for a poll of the event loop per byte. With
+    // no byte left waiting the handler returns to the event loop at once, which serves them.
     const uint32_t ahora = fntRelojMilisegundos();
-    if (ahora - lngUltimaCesion_ >= 1) {
+    if (ahora - lngUltimaCesion_ >= 1 && mscPuertoSerie.quedanNotificaciones()) {
         lngUltimaCesion_ = ahora;
         try {
             QCoreApplication::processEvents();

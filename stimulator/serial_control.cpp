@@ -135,6 +135,13 @@ SerialControl::SerialControl(QObject* parent) : QObject(parent), port_(new QSeri
     pausa_->setSingleShot(true);
     pausa_->setTimerType(Qt::PreciseTimer);
     connect(pausa_, &QTimer::timeout, this, &SerialControl::siguienteByte);
+    // A zero timer rather than a queued call: the event loop runs it on its next pass without
+    // being woken through its wake-up descriptor, which a stream of 200 bytes a second would pay
+    // for once a byte.
+    despacho_ = new QTimer(this);
+    despacho_->setSingleShot(true);
+    despacho_->setInterval(0);
+    connect(despacho_, &QTimer::timeout, this, &SerialControl::despachaNotificaciones);
     connect(port_, &QSerialPort::readyRead, this, &SerialControl::leeDatos);
     connect(port_, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError codigo) { trataError(static_cast<int>(codigo)); });
@@ -315,6 +322,14 @@ int32_t SerialControl::InBufferCount() const {
     return static_cast<int32_t>(recibidos_.size());
 }
 
+bool SerialControl::quedanNotificaciones() const {
+    if (notificacionesPendientes_ > 0) {
+        return true;
+    }
+    return rThreshold_ > 0 && PortOpen() &&
+           bytesSinNotificar_ + port_->bytesAvailable() >= rThreshold_;
+}
+
 QString SerialControl::dispositivoAbierto() const {
     return PortOpen() ? dispositivo_ : QString();
 }
@@ -324,10 +339,8 @@ void SerialControl::leeDatos() {
     // Notify from the event loop, not from inside QSerialPort's readyRead: it does not emit
     // readyRead again while one is being handled, so a handler that waits there would leave later
     // bytes unnoticed.
-    if (notificacionesPendientes_ > 0 && !despachoProgramado_ && puedeDespachar()) {
-        despachoProgramado_ = true;
-        QMetaObject::invokeMethod(this, &SerialControl::despachaNotificaciones,
-                                  Qt::QueuedConnection);
+    if (notificacionesPendientes_ > 0 && !despacho_->isActive() && puedeDespachar()) {
+        despacho_->start();
     }
 }
 
@@ -353,7 +366,6 @@ bool SerialControl::puedeDespachar() const {
 }
 
 void SerialControl::despachaNotificaciones() {
-    despachoProgramado_ = false;
     if (!puedeDespachar()) {
         return;
     }

@@ -104,6 +104,9 @@ public:
 
     // Bytes received and not yet taken by Input.
     int32_t InBufferCount() const;
+    // Received bytes are waiting for their notifications. A handler that finds none after its own
+    // need not yield: it returns to the event loop before another byte can be noticed.
+    bool quedanNotificaciones() const;
     // Real device path the port opened (symbolic links resolved), empty while closed.
     QString dispositivoAbierto() const;
     // Number of the current (or last) opening of the port; every successful open adds one.
@@ -164,11 +167,11 @@ private:
     std::unique_ptr<QLockFile> bloqueo_; // lock of the name given, when it is a link
     int64_t bytesSinNotificar_ = 0;      // received bytes short of RThreshold
     bool cierrePendiente_ = false;       // the close after a lost device is scheduled
-    bool despachoProgramado_ = false;    // a dispatch of notifications is queued
     int nivelDespacho_ = -1;             // event loop level of the innermost running dispatch
     bool perdidoDesdeApertura_ = false;
     quint64 apertura_ = 0;
     quint64 aperturaPerdida_ = 0;        // opening whose loss is waiting to be reported
     std::deque<Trama> cola_;
     QTimer* pausa_ = nullptr;            // rest after the byte just written
+    QTimer* despacho_ = nullptr;         // the next pass of the event loop notifies the bytes
 };
