@@ -5,6 +5,37 @@
 #include <cmath>
 
 namespace kit_interno {
+
+void compactaTramosLlanos(const QVector<QPointF>& lineas, QVector<QPointF>& compacta) {
+    compacta.clear();
+    compacta.reserve(lineas.size());
+    const auto finito = [](const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
+    const qsizetype n = lineas.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF& b = lineas.at(i);
+        // b lies on the level segment from the last point kept to the next one: that segment draws
+        // it. A gap (a point that is not finite) is never bridged.
+        if (!compacta.isEmpty() && i + 1 < n) {
+            const QPointF& a = compacta.constLast();
+            const QPointF& c = lineas.at(i + 1);
+            if (finito(a) && finito(b) && finito(c) && a.y() == b.y() && b.y() == c.y() &&
+                ((a.x() <= b.x() && b.x() <= c.x()) || (a.x() >= b.x() && b.x() >= c.x())))
+                continue;
+        }
+        compacta.append(b);
+    }
+}
+
+void CurvaPagina::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lineas) const {
+    // A dashed line keeps its points: its pattern starts again at each of them.
+    if (painter->pen().style() != Qt::SolidLine) {
+        QCPGraph::drawLinePlot(painter, lineas);
+        return;
+    }
+    compactaTramosLlanos(lineas, compacta_);
+    QCPGraph::drawLinePlot(painter, compacta_);
+}
+
 namespace {
 
 EjeGrafico& ejeGrafico(Grafico& g, QCPAxis* eje) {
@@ -320,7 +351,7 @@ int32_t WGLinePlot(int32_t hGraph, int32_t hArea, int32_t hDataSet, int32_t, int
     trazo.conjunto = hDataSet;
     trazo.linea = g->linea;
     if (it->second.ordenados) {
-        trazo.curva = new QCPGraph(g->ejeHorizontal(), g->ejeVertical());
+        trazo.curva = new CurvaPagina(g->ejeHorizontal(), g->ejeVertical());
         trazo.curva->setData(it->second.ordenados);
         trazo.curva->setAdaptiveSampling(true);
     } else {

@@ -70,7 +70,7 @@ int32_t WRSetScrollGraph(int32_t hGraph, int32_t hDynDataSet, double dblPeriod, 
     d->ventana = rango.size();
     d->origen = rango.lower;
     d->capacidad = static_cast<int64_t>(std::max(1.0, muestras));
-    d->curva = new QCPGraph(tiempo, g->ejeVertical());
+    d->curva = new CurvaPagina(tiempo, g->ejeVertical());
     d->curva->setAdaptiveSampling(true);
     Trazo trazo;
     trazo.conjunto = hDynDataSet;

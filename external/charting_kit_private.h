@@ -93,6 +93,23 @@ private:
     int32_t pagina_;
 };
 
+// A trace of a graph. Its line is drawn with the interior points of level runs left out: a trace
+// that holds a value (a stimulation setting, a flat baseline) costs one segment instead of one per
+// sample, and draws the same pixels.
+class CurvaPagina : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+
+protected:
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lineas) const override;
+
+private:
+    mutable QVector<QPointF> compacta_; // kept between redraws: no allocation per frame
+};
+
+// Points of a line with the interior points of its level runs left out.
+void compactaTramosLlanos(const QVector<QPointF>& lineas, QVector<QPointF>& compacta);
+
 // A data cursor: a vertical line with a marker at its point.
 struct CursorDatos {
     int32_t h = 0;
