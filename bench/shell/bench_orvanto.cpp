@@ -6,9 +6,11 @@
 //     acquisition window (three graphs and the buffer), with none lost or reordered.
 //  2. CPU share of one core while recording three graphs at the board's 200 samples a second,
 //     drawn offscreen and, when a figure measured under an X server is handed in with
-//     --cpu-x VALUE, drawn on X. --solo-cpu measures only that figure (run it under xvfb-run) and
-//     prints it as "cpu=VALUE".
-//  3. Latency from a byte written on the line to the force graph redrawn with it.
+//     --cpu-x VALUE, drawn on X. --solo-cpu [RATE] measures only that figure (run it under
+//     xvfb-run), with the board at RATE samples a second (200 unless given), and prints it as
+//     "cpu=VALUE". The same share with the board at 20 000 samples a second, offscreen.
+//  3. Latency from a byte written on the line to the force graph redrawn with it (--solo-latencia
+//     measures only this).
 //  4. Save and read of a full recording (60 000 samples).
 //  5. Drawing a 31 s history page of three graphs from a full buffer.
 //  6. Memory with 50 child windows open.
@@ -172,10 +174,12 @@ void subRutaEnVivo() {
     programa.cierra();
 }
 
-// 2. CPU share at the board's 200 samples a second, recording three graphs: the median of three
-// stretches of 10 s, so that a busy moment of a shared machine does not decide the figure.
-double fntCpuGrabando() {
-    SimulatedBoard placa;
+// 2. CPU share while recording three graphs with the board at `muestrasPorSegundo`: the median of
+// three stretches of 10 s, so that a busy moment of a shared machine does not decide the figure.
+double fntCpuGrabando(int muestrasPorSegundo = 200) {
+    SimulatedBoard::Opciones opciones;
+    opciones.rate = muestrasPorSegundo;
+    SimulatedBoard placa(opciones);
     Programa programa;
     if (!placa.start() || !programa.arranca(placa.devicePath())) {
         std::fprintf(stderr, "cpu: could not start\n");
@@ -198,7 +202,7 @@ double fntCpuGrabando() {
 }
 
 void subCpuGrabando(double cuotaX) {
-    const double cuota = fntCpuGrabando();
+    const double cuota = fntCpuGrabando(200);
     subAnota("CPU recording 3 graphs at 200 samples/s, offscreen (% of one core)", "%.2f %%", cuota,
              "<= 3 %", cuota >= 0 && cuota <= 3.0);
     if (cuotaX >= 0) {
@@ -208,6 +212,11 @@ void subCpuGrabando(double cuotaX) {
         g_filas.push_back({"CPU recording 3 graphs at 200 samples/s, on X (Xvfb) (% of one core)",
                            "not measured", "<= 3 %", false});
     }
+    // A fast stream: the receive path's yields between samples must stay cheap. The buffer fills
+    // after 3 s; the graphs go on scrolling.
+    const double rapida = fntCpuGrabando(20000);
+    subAnota("CPU recording 3 graphs at 20 000 samples/s, offscreen (% of one core)", "%.2f %%",
+             rapida, "<= 10 %", rapida >= 0 && rapida <= 10.0);
 }
 
 // 3. Byte written on the line -> force graph redrawn showing it.
@@ -361,10 +370,16 @@ int main(int argc, char** argv) {
         return QMessageBox::Cancel; // no save prompts while measuring
     });
     const QStringList argumentos = QApplication::arguments();
-    if (argumentos.contains(QStringLiteral("--solo-cpu"))) {
+    if (const qsizetype i = argumentos.indexOf(QStringLiteral("--solo-cpu")); i >= 0) {
+        bool ok = false;
+        const int tasa = i + 1 < argumentos.size() ? argumentos.at(i + 1).toInt(&ok) : 0;
         std::fprintf(stderr, "Measuring the CPU share on %s (about 35 s)...\n",
                      qPrintable(QGuiApplication::platformName()));
-        std::printf("cpu=%.2f\n", fntCpuGrabando());
+        std::printf("cpu=%.2f\n", fntCpuGrabando(ok && tasa > 0 ? tasa : 200));
+        return 0;
+    }
+    if (argumentos.contains(QStringLiteral("--solo-latencia"))) {
+        subLatencia();
         return 0;
     }
     double cuotaX = -1;
