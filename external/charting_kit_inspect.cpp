@@ -202,4 +202,9 @@ void repintaPendientes() {
     }
 }
 
+void reposaPagina(int32_t h) {
+    if (Pagina* p = pagina(h))
+        reposa(*p);
+}
+
 } // namespace kit_inspeccion

@@ -112,5 +112,8 @@ const QPrinter* impresora();
 
 // Redraws every graph that has samples waiting, now, instead of at the page's next timer tick.
 void repintaPendientes();
+// Ends the page's live drawing now, as a quiet spell of a few seconds does: it is drawn whole, in
+// one buffer, at its next redraw.
+void reposaPagina(int32_t pagina);
 
 } // namespace kit_inspeccion

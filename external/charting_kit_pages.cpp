@@ -183,6 +183,43 @@ PlotPagina::PlotPagina(int32_t pagina, QWidget* padre) : QCustomPlot(padre), pag
     setCurrentLayer(QStringLiteral("main"));
 }
 
+namespace {
+
+// What the plot keeps of a layer to itself: how to draw it, and its paint buffer.
+struct AccesoCapa : QCPLayer {
+    static void dibuja(QCPLayer& capa, QCPPainter* pintor) { (capa.*&AccesoCapa::draw)(pintor); }
+    static QSharedPointer<QCPAbstractPaintBuffer> buffer(const QCPLayer& capa) {
+        return (capa.*&AccesoCapa::mPaintBuffer).toStrongRef();
+    }
+};
+
+} // namespace
+
+// While samples arrive, the live layer (the top one) is drawn straight onto the widget over the
+// buffers of the layers below it. Kept in a buffer of its own it would be cleared, drawn, and then
+// blended over the whole page at every frame: twice the pixel work for the same picture.
+void PlotPagina::paintEvent(QPaintEvent* evento) {
+    QCPLayer* viva = layer(kCapaViva);
+    const QSharedPointer<QCPAbstractPaintBuffer> propio =
+        viva != nullptr && viva->mode() == QCPLayer::lmBuffered && layer(layerCount() - 1) == viva
+            ? AccesoCapa::buffer(*viva)
+            : nullptr;
+    if (propio.isNull()) {
+        QCustomPlot::paintEvent(evento);
+        return;
+    }
+    QCPPainter pintor(this);
+    if (!pintor.isActive())
+        return;
+    pintor.setRenderHint(QPainter::Antialiasing);
+    drawBackground(&pintor);
+    for (const QSharedPointer<QCPAbstractPaintBuffer>& buffer : std::as_const(mPaintBuffers)) {
+        if (buffer != propio)
+            buffer->draw(&pintor);
+    }
+    AccesoCapa::dibuja(*viva, &pintor);
+}
+
 // A new size is laid out and drawn into the buffers at once, so that the widget never shows a
 // buffer of the old size.
 void PlotPagina::resizeEvent(QResizeEvent*) {
@@ -231,6 +268,17 @@ void animaCapa(Pagina& p, uint8_t capa) {
         p.reposo->start();
 }
 
+void reposa(Pagina& p) {
+    if (p.reposo)
+        p.reposo->stop();
+    if (!p.plot || p.capasPropias == kLimpio)
+        return;
+    p.plot->layer(kCapaViva)->setMode(QCPLayer::lmLogical);
+    p.plot->layer(kCapaCursores)->setMode(QCPLayer::lmLogical);
+    p.capasPropias = kLimpio;
+    marca(p, kTodo);
+}
+
 namespace {
 
 // Where the page's plot areas lie: a layer can only be redrawn on its own over the others while
@@ -259,10 +307,11 @@ bool repintaCapas(Pagina& p, uint8_t que) {
     p.plot->dispon();
     if (zonasTrazado(p) != p.zonasDibujadas)
         return false;
-    if ((que & kVivo) != 0)
-        viva->replot();
+    // The live layer is drawn at the paint itself.
     if ((que & kCursores) != 0)
         cursores->replot();
+    else
+        p.plot->update();
     return true;
 }
 
@@ -401,13 +450,8 @@ int32_t WGCreatePage(const QString& szPageName, QWidget* hWndParent, const QStri
     reposo->setSingleShot(true);
     reposo->setInterval(kReposoMs);
     QObject::connect(reposo, &QTimer::timeout, [h] {
-        Pagina* pg = pagina(h);
-        if (pg == nullptr || !pg->plot || pg->capasPropias == kLimpio)
-            return;
-        pg->plot->layer(kCapaViva)->setMode(QCPLayer::lmLogical);
-        pg->plot->layer(kCapaCursores)->setMode(QCPLayer::lmLogical);
-        pg->capasPropias = kLimpio;
-        marca(*pg, kTodo);
+        if (Pagina* pg = pagina(h))
+            reposa(*pg);
     });
     p->reposo = reposo;
     // A page whose window goes away without closing it ends with it.

@@ -82,6 +82,7 @@ public:
     void dispon() { updateLayout(); }
 
 protected:
+    void paintEvent(QPaintEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
     void mousePressEvent(QMouseEvent* evento) override;
     void mouseDoubleClickEvent(QMouseEvent* evento) override;
@@ -295,6 +296,8 @@ void liberaPagina(int32_t h, bool plotVivo);
 void marca(Pagina& p, uint8_t que);
 // Something on the given layer (kVivo or kCursores) keeps changing: give it a buffer of its own.
 void animaCapa(Pagina& p, uint8_t capa);
+// The page has been still: its layers go back to one buffer and it is drawn whole.
+void reposa(Pagina& p);
 inline void marca(Grafico& g, uint8_t que) {
     marca(*g.pagina, que);
 }

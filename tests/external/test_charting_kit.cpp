@@ -242,6 +242,10 @@ TEST_F(KitTest, ScrollingPageLooksTheSameAsWhenDrawnWhole) {
         ki::repintaPendientes();
         const QImage porPartes = w->grab().toImage();
         WGUpdatePage(p.pagina); // draws everything again
+        EXPECT_TRUE(w->grab().toImage() == porPartes);
+        // As a page at rest draws it: every layer in one buffer.
+        ki::reposaPagina(p.pagina);
+        ki::repintaPendientes();
         const QImage entera = w->grab().toImage();
         ASSERT_EQ(porPartes.size(), entera.size());
         EXPECT_TRUE(porPartes == entera);
