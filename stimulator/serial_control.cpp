@@ -1,5 +1,6 @@
 #include "stimulator/serial_control.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -135,13 +136,16 @@ SerialControl::SerialControl(QObject* parent) : QObject(parent), port_(new QSeri
     pausa_->setSingleShot(true);
     pausa_->setTimerType(Qt::PreciseTimer);
     connect(pausa_, &QTimer::timeout, this, &SerialControl::siguienteByte);
-    // A zero timer rather than a queued call: the event loop runs it on its next pass without
-    // being woken through its wake-up descriptor, which a stream of 200 bytes a second would pay
-    // for once a byte.
+    // Notifications that have to wait for the next pass of the event loop: a zero timer runs
+    // then without waking the loop through its wake-up descriptor.
     despacho_ = new QTimer(this);
     despacho_->setSingleShot(true);
     despacho_->setInterval(0);
     connect(despacho_, &QTimer::timeout, this, &SerialControl::despachaNotificaciones);
+    if (auto* despachador = QAbstractEventDispatcher::instance(thread())) {
+        connect(despachador, &QAbstractEventDispatcher::aboutToBlock, this,
+                &SerialControl::antesDeEsperar);
+    }
     connect(port_, &QSerialPort::readyRead, this, &SerialControl::leeDatos);
     connect(port_, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError codigo) { trataError(static_cast<int>(codigo)); });
@@ -304,6 +308,12 @@ void SerialControl::Output(const QByteArray& datos) {
     if (datos.isEmpty()) {
         return;
     }
+    // Waiting for the write may read bytes too: they are notified after it.
+    escribiendo_ = true;
+    struct Fin {
+        bool& escribiendo;
+        ~Fin() { escribiendo = false; }
+    } fin{escribiendo_};
     const qint64 escritos = port_->write(datos);
     if (escritos != datos.size()) {
         throw ErrorSerie(kErrorEscritura, kTextoEscritura);
@@ -336,10 +346,23 @@ QString SerialControl::dispositivoAbierto() const {
 
 void SerialControl::leeDatos() {
     recoge();
-    // Notify from the event loop, not from inside QSerialPort's readyRead: it does not emit
-    // readyRead again while one is being handled, so a handler that waits there would leave later
-    // bytes unnoticed.
-    if (notificacionesPendientes_ > 0 && !despacho_->isActive() && puedeDespachar()) {
+    if (notificacionesPendientes_ == 0 || !puedeDespachar()) {
+        return;
+    }
+    // Bytes are notified in the same pass of the event loop that read them; those read while a
+    // byte is being written, once the write is over.
+    if (escribiendo_) {
+        despacho_->start();
+    } else {
+        despachaNotificaciones();
+    }
+}
+
+// QSerialPort does not emit readyRead again while one is being handled: bytes read during a
+// nested event loop started by a handler notified from readyRead (a modal dialog, the wait of a
+// frame) raise no signal. Before that loop waits, they are seen here and notified from it.
+void SerialControl::antesDeEsperar() {
+    if (despachando_ && !despacho_->isActive() && puedeDespachar() && quedanNotificaciones()) {
         despacho_->start();
     }
 }

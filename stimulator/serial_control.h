@@ -130,6 +130,7 @@ signals:
 
 private:
     void leeDatos();
+    void antesDeEsperar();
     void despachaNotificaciones();
     void trataError(int codigo);
     void cierraPorPerdida();
@@ -174,4 +175,5 @@ private:
     std::deque<Trama> cola_;
     QTimer* pausa_ = nullptr;            // rest after the byte just written
     QTimer* despacho_ = nullptr;         // the next pass of the event loop notifies the bytes
+    bool escribiendo_ = false;           // Output is writing (and may read while it waits)
 };
