@@ -48,7 +48,11 @@ namespace {
 
 double fntMediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    if (v.empty()) {
+        return 0;
+    }
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 == 1 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 struct Fila {
@@ -175,7 +179,9 @@ void subRutaEnVivo() {
 }
 
 // 2. CPU share while recording three graphs with the board at `muestrasPorSegundo`: the median of
-// three stretches of 10 s, so that a busy moment of a shared machine does not decide the figure.
+// six stretches of 5 s, so that a busy moment of a shared machine does not decide the figure (on
+// a virtual machine whose host is busy, every wake-up of a sleeping process can cost ten times as
+// much for a second or two).
 double fntCpuGrabando(int muestrasPorSegundo = 200) {
     SimulatedBoard::Opciones opciones;
     opciones.rate = muestrasPorSegundo;
@@ -188,11 +194,11 @@ double fntCpuGrabando(int muestrasPorSegundo = 200) {
     programa.graba();
     subEjecutaBucle(1000);
     std::vector<double> cuotas;
-    for (int vez = 0; vez < 3; ++vez) {
+    for (int vez = 0; vez < 6; ++vez) {
         const double cpu0 = fntSegundosCpu();
         QElapsedTimer reloj;
         reloj.start();
-        subEjecutaBucle(10000);
+        subEjecutaBucle(5000);
         cuotas.push_back(100.0 * (fntSegundosCpu() - cpu0) /
                          (static_cast<double>(reloj.nsecsElapsed()) / 1e9));
         std::fprintf(stderr, "  cpu stretch %d: %.2f %%\n", vez + 1, cuotas.back());
