@@ -7,12 +7,15 @@
 
 #include "shell/mod_global.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace errores_serie;
 
@@ -198,58 +201,88 @@ TEST(ControlSerie, AbrirDescartaLoRecibidoAntes) {
 }
 
 // One notification per byte, in order, each bringing its own byte, also when the handler runs the
-// event loop and more bytes arrive meanwhile; the handler is never entered inside itself.
+// event loop and more bytes arrive meanwhile. A handler that only yields is never entered inside
+// itself; one that waits in a nested event loop is, so that bytes keep being notified while it
+// waits.
 TEST(ControlSerie, UnAvisoPorByteEnOrdenConManejadorQueCede) {
-    PtyPair pty;
-    ASSERT_TRUE(pty.ok());
-    PuertoEn puerto(pty.slavePath());
-    SerialControl control;
-    configura(control);
-    control.setPortOpen(true);
+    struct Caso {
+        const char* nombre;
+        std::function<void()> espera;
+        bool reentra;
+    };
+    const Caso casos[] = {
+        {"yields only",
+         [] {
+             QDeadlineTimer limite(5);
+             while (!limite.hasExpired()) {
+                 QCoreApplication::processEvents();
+             }
+         },
+         false},
+        {"waits in a nested event loop",
+         [] {
+             int32_t ms = 5;
+             subEspera(ms);
+         },
+         true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        PtyPair pty;
+        ASSERT_TRUE(pty.ok());
+        PuertoEn puerto(pty.slavePath());
+        SerialControl control;
+        configura(control);
+        control.setPortOpen(true);
 
-    QByteArray esperado;
-    for (int i = 0; i < 600; ++i) {
-        esperado.append(static_cast<char>(i * 7 % 256));
+        QByteArray esperado;
+        for (int i = 0; i < 600; ++i) {
+            esperado.append(static_cast<char>(i * 7 % 256));
+        }
+        QByteArray recibido;
+        int vacios = 0;
+        int profundidad = 0;
+        int maximaProfundidad = 0;
+        qsizetype enviados = 0;
+        QObject::connect(&control, &SerialControl::OnComm, [&] {
+            ++profundidad;
+            maximaProfundidad = std::max(maximaProfundidad, profundidad);
+            const QByteArray b = control.Input();
+            if (b.isEmpty()) {
+                ++vacios;
+            }
+            recibido.append(b);
+            // Every few bytes more arrive while this handler waits, as samples do while a command
+            // is being sent.
+            if (recibido.size() % 50 == 1 && enviados < esperado.size()) {
+                const QByteArray trozo = esperado.mid(enviados, 100);
+                enviados += trozo.size();
+                pty.escribe(trozo);
+                caso.espera();
+            }
+            QCoreApplication::processEvents();
+            --profundidad;
+        });
+        const QByteArray primero = esperado.left(1);
+        enviados = 1;
+        ASSERT_TRUE(pty.escribe(primero));
+        ASSERT_TRUE(esperaHasta([&] {
+            if (enviados < esperado.size() && recibido.size() == enviados) {
+                const QByteArray trozo = esperado.mid(enviados, 100);
+                enviados += trozo.size();
+                pty.escribe(trozo);
+            }
+            return recibido.size() >= esperado.size();
+        }));
+        procesaEventos(50);
+        EXPECT_EQ(recibido, esperado);
+        EXPECT_EQ(vacios, 0);
+        if (caso.reentra) {
+            EXPECT_GT(maximaProfundidad, 1);
+        } else {
+            EXPECT_EQ(maximaProfundidad, 1);
+        }
     }
-    QByteArray recibido;
-    int vacios = 0;
-    int profundidad = 0;
-    int maximaProfundidad = 0;
-    qsizetype enviados = 0;
-    QObject::connect(&control, &SerialControl::OnComm, [&] {
-        ++profundidad;
-        maximaProfundidad = std::max(maximaProfundidad, profundidad);
-        const QByteArray b = control.Input();
-        if (b.isEmpty()) {
-            ++vacios;
-        }
-        recibido.append(b);
-        // Every few bytes more arrive while this handler waits, as samples do while a command is
-        // being sent.
-        if (recibido.size() % 50 == 1 && enviados < esperado.size()) {
-            const QByteArray trozo = esperado.mid(enviados, 100);
-            enviados += trozo.size();
-            pty.escribe(trozo);
-            subEspera(5);
-        }
-        QCoreApplication::processEvents();
-        --profundidad;
-    });
-    const QByteArray primero = esperado.left(1);
-    enviados = 1;
-    ASSERT_TRUE(pty.escribe(primero));
-    ASSERT_TRUE(esperaHasta([&] {
-        if (enviados < esperado.size() && recibido.size() == enviados) {
-            const QByteArray trozo = esperado.mid(enviados, 100);
-            enviados += trozo.size();
-            pty.escribe(trozo);
-        }
-        return recibido.size() >= esperado.size();
-    }));
-    procesaEventos(50);
-    EXPECT_EQ(recibido, esperado);
-    EXPECT_EQ(vacios, 0);
-    EXPECT_EQ(maximaProfundidad, 1);
 }
 
 TEST(ControlSerie, DispositivoQueDesapareceCierraYAvisaUnaVez) {
