@@ -8,7 +8,8 @@
 //     drawn offscreen and, when a figure measured under an X server is handed in with
 //     --cpu-x VALUE, drawn on X. --solo-cpu [RATE] measures only that figure (run it under
 //     xvfb-run), with the board at RATE samples a second (200 unless given), and prints it as
-//     "cpu=VALUE". The same share with the board at 20 000 samples a second, offscreen.
+//     "cpu=VALUE". The same share with the board at 20 000 samples a second, offscreen. Stretches
+//     that a busy host disturbed are told by a reference process and set aside (see below).
 //  3. Latency from a byte written on the line to the force graph redrawn with it (--solo-latencia
 //     measures only this).
 //  4. Save and read of a full recording (60 000 samples).
@@ -33,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -178,22 +180,49 @@ void subRutaEnVivo() {
     programa.cierra();
 }
 
-// 2. CPU share while recording three graphs with the board at `muestrasPorSegundo`: the median of
-// six stretches of 5 s, so that a busy moment of a shared machine does not decide the figure (on
-// a virtual machine whose host is busy, every wake-up of a sleeping process can cost ten times as
-// much for a second or two).
-double fntCpuGrabando(int muestrasPorSegundo = 200) {
+// 2. CPU share while recording three graphs with the board at `muestrasPorSegundo`, in six stretches
+// of 5 s. On a virtual machine whose host is busy, every wake-up of a sleeping process can cost ten
+// times as much for a second or two, and the share of such a stretch says nothing of the program.
+// A reference process that only wakes up 200 times a second runs beside it (see
+// referencia_despertares.cpp): a stretch in which the reference used more than twice its quiet
+// share is set aside. The figure is the median of the other stretches (of all six when fewer than
+// three are left, and then it is marked).
+struct CuotaCpu {
+    double mediana = -1;
+    int apartados = 0;
+    bool fiable = true;
+};
+
+CuotaCpu fntCpuGrabando(int muestrasPorSegundo = 200) {
     SimulatedBoard::Opciones opciones;
     opciones.rate = muestrasPorSegundo;
     SimulatedBoard placa(opciones);
     Programa programa;
     if (!placa.start() || !programa.arranca(placa.devicePath())) {
         std::fprintf(stderr, "cpu: could not start\n");
-        return -1;
+        return {};
     }
+    QProcess referencia;
+    referencia.start(QCoreApplication::applicationDirPath() + QStringLiteral("/referencia_despertares"),
+                     QStringList());
+    const bool conReferencia = referencia.waitForStarted(2000);
     programa.graba();
     subEjecutaBucle(1000);
+    referencia.readAllStandardOutput(); // what it measured before the stretches
+    const auto lecturas = [&] {
+        std::vector<double> v;
+        for (const QByteArray& linea : referencia.readAllStandardOutput().split('\n')) {
+            bool ok = false;
+            const double x = linea.trimmed().toDouble(&ok);
+            if (ok) {
+                v.push_back(x);
+            }
+        }
+        return v;
+    };
     std::vector<double> cuotas;
+    std::vector<double> picosReferencia;
+    double quieta = 1e9; // the reference's share in its quietest second
     for (int vez = 0; vez < 6; ++vez) {
         const double cpu0 = fntSegundosCpu();
         QElapsedTimer reloj;
@@ -201,28 +230,66 @@ double fntCpuGrabando(int muestrasPorSegundo = 200) {
         subEjecutaBucle(5000);
         cuotas.push_back(100.0 * (fntSegundosCpu() - cpu0) /
                          (static_cast<double>(reloj.nsecsElapsed()) / 1e9));
-        std::fprintf(stderr, "  cpu stretch %d: %.2f %%\n", vez + 1, cuotas.back());
+        const std::vector<double> r = lecturas();
+        double pico = 0;
+        for (double x : r) {
+            quieta = std::min(quieta, x);
+            pico = std::max(pico, x);
+        }
+        picosReferencia.push_back(r.empty() ? -1 : pico);
+    }
+    if (conReferencia) {
+        referencia.kill();
+        referencia.waitForFinished(2000);
     }
     programa.cierra();
-    return fntMediana(cuotas);
+    CuotaCpu resultado;
+    std::vector<double> quietas;
+    for (std::size_t i = 0; i < cuotas.size(); ++i) {
+        const bool apartado = picosReferencia[i] > 2 * quieta + 0.05;
+        std::fprintf(stderr, "  cpu stretch %zu: %.2f %% (reference %.2f %%)%s\n", i + 1, cuotas[i],
+                     picosReferencia[i], apartado ? " set aside" : "");
+        if (apartado) {
+            ++resultado.apartados;
+        } else {
+            quietas.push_back(cuotas[i]);
+        }
+    }
+    resultado.fiable = quietas.size() >= 3;
+    resultado.mediana = fntMediana(resultado.fiable ? quietas : cuotas);
+    return resultado;
 }
 
-void subCpuGrabando(double cuotaX) {
-    const double cuota = fntCpuGrabando(200);
-    subAnota("CPU recording 3 graphs at 200 samples/s, offscreen (% of one core)", "%.2f %%", cuota,
-             "<= 3 %", cuota >= 0 && cuota <= 3.0);
-    if (cuotaX >= 0) {
-        subAnota("CPU recording 3 graphs at 200 samples/s, on X (Xvfb) (% of one core)", "%.2f %%",
-                 cuotaX, "<= 3 %", cuotaX <= 3.0);
+std::string fntTextoCuota(const CuotaCpu& c) {
+    char texto[64];
+    std::snprintf(texto, sizeof texto, "%.2f %%%s", c.mediana, c.fiable ? "" : " (busy host)");
+    return texto;
+}
+
+void subFilaCpu(const std::string& medida, const CuotaCpu& c, double objetivo) {
+    char meta[32];
+    std::snprintf(meta, sizeof meta, "<= %g %%", objetivo);
+    g_filas.push_back({medida, fntTextoCuota(c), meta, c.mediana >= 0 && c.mediana <= objetivo});
+    std::fprintf(stderr, "  %s: %s (%d of 6 stretches set aside)\n", medida.c_str(),
+                 fntTextoCuota(c).c_str(), c.apartados);
+}
+
+void subCpuGrabando(const std::string& cuotaX) {
+    subFilaCpu("CPU recording 3 graphs at 200 samples/s, offscreen (% of one core)",
+               fntCpuGrabando(200), 3.0);
+    if (!cuotaX.empty()) {
+        bool ok = false;
+        const double x = QString::fromStdString(cuotaX).section(' ', 0, 0).toDouble(&ok);
+        g_filas.push_back({"CPU recording 3 graphs at 200 samples/s, on X (Xvfb) (% of one core)",
+                           cuotaX, "<= 3 %", ok && x <= 3.0});
     } else {
         g_filas.push_back({"CPU recording 3 graphs at 200 samples/s, on X (Xvfb) (% of one core)",
                            "not measured", "<= 3 %", false});
     }
     // A fast stream: the receive path's yields between samples must stay cheap. The buffer fills
     // after 3 s; the graphs go on scrolling.
-    const double rapida = fntCpuGrabando(20000);
-    subAnota("CPU recording 3 graphs at 20 000 samples/s, offscreen (% of one core)", "%.2f %%",
-             rapida, "<= 10 %", rapida >= 0 && rapida <= 10.0);
+    subFilaCpu("CPU recording 3 graphs at 20 000 samples/s, offscreen (% of one core)",
+               fntCpuGrabando(20000), 10.0);
 }
 
 // 3. Byte written on the line -> force graph redrawn showing it.
@@ -381,21 +448,17 @@ int main(int argc, char** argv) {
         const int tasa = i + 1 < argumentos.size() ? argumentos.at(i + 1).toInt(&ok) : 0;
         std::fprintf(stderr, "Measuring the CPU share on %s (about 35 s)...\n",
                      qPrintable(QGuiApplication::platformName()));
-        std::printf("cpu=%.2f\n", fntCpuGrabando(ok && tasa > 0 ? tasa : 200));
+        std::printf("cpu=%s\n", fntTextoCuota(fntCpuGrabando(ok && tasa > 0 ? tasa : 200)).c_str());
         return 0;
     }
     if (argumentos.contains(QStringLiteral("--solo-latencia"))) {
         subLatencia();
         return 0;
     }
-    double cuotaX = -1;
+    std::string cuotaX;
     if (const qsizetype i = argumentos.indexOf(QStringLiteral("--cpu-x"));
         i >= 0 && i + 1 < argumentos.size()) {
-        bool ok = false;
-        cuotaX = argumentos.at(i + 1).toDouble(&ok);
-        if (!ok) {
-            cuotaX = -1;
-        }
+        cuotaX = argumentos.at(i + 1).toStdString();
     }
 
     std::fprintf(stderr, "Measuring (about a minute and a half)...\n");
