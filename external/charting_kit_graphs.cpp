@@ -9,7 +9,9 @@ namespace kit_interno {
 void compactaTramosLlanos(const QVector<QPointF>& lineas, QVector<QPointF>& compacta) {
     compacta.clear();
     compacta.reserve(lineas.size());
-    const auto finito = [](const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
+    const auto finito = [](const QPointF& p) {
+        return std::isfinite(p.x()) && std::isfinite(p.y());
+    };
     const qsizetype n = lineas.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QPointF& b = lineas.at(i);

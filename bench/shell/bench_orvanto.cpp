@@ -180,10 +180,10 @@ void subRutaEnVivo() {
     programa.cierra();
 }
 
-// 2. CPU share while recording three graphs with the board at `muestrasPorSegundo`, in six stretches
-// of 5 s. On a virtual machine whose host is busy, every wake-up of a sleeping process can cost ten
-// times as much for a second or two, and the share of such a stretch says nothing of the program.
-// A reference process that only wakes up 200 times a second runs beside it (see
+// 2. CPU share while recording three graphs with the board at `muestrasPorSegundo`, in six
+// stretches of 5 s. On a virtual machine whose host is busy, every wake-up of a sleeping process
+// can cost ten times as much for a second or two, and the share of such a stretch says nothing of
+// the program. A reference process that only wakes up 200 times a second runs beside it (see
 // referencia_despertares.cpp): a stretch in which the reference used more than twice its quiet
 // share is set aside. The figure is the median of the other stretches (of all six when fewer than
 // three are left, and then it is marked).
@@ -203,7 +203,8 @@ CuotaCpu fntCpuGrabando(int muestrasPorSegundo = 200) {
         return {};
     }
     QProcess referencia;
-    referencia.start(QCoreApplication::applicationDirPath() + QStringLiteral("/referencia_despertares"),
+    referencia.start(QCoreApplication::applicationDirPath() +
+                         QStringLiteral("/referencia_despertares"),
                      QStringList());
     const bool conReferencia = referencia.waitForStarted(2000);
     programa.graba();

@@ -41,28 +41,26 @@ TEST_P(TramosLlanosTest, KeepsEveryPointThatShapesTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, TramosLlanosTest,
-    ::testing::Values(
-        CasoTramos{"empty", {}, {}},
-        CasoTramos{"one point", {{1, 5}}, {{1, 5}}},
-        CasoTramos{"two level points", {{1, 5}, {2, 5}}, {{1, 5}, {2, 5}}},
-        CasoTramos{"a level run keeps its ends",
-                   {{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}},
-                   {{1, 5}, {5, 5}}},
-        CasoTramos{"a step keeps both corners",
-                   {{1, 5}, {2, 5}, {3, 5}, {4, 9}, {5, 9}, {6, 9}},
-                   {{1, 5}, {3, 5}, {4, 9}, {6, 9}}},
-        CasoTramos{"a varying line keeps every point",
-                   {{1, 5}, {2, 6}, {3, 5}, {4, 6}},
-                   {{1, 5}, {2, 6}, {3, 5}, {4, 6}}},
-        CasoTramos{"a gap is never bridged",
-                   {{1, 5}, {2, 5}, {3, kNaN}, {4, 5}, {5, 5}, {6, 5}},
-                   {{1, 5}, {2, 5}, {3, kNaN}, {4, 5}, {6, 5}}},
-        CasoTramos{"a level run that turns back is kept",
-                   {{1, 5}, {3, 5}, {2, 5}, {4, 5}},
-                   {{1, 5}, {3, 5}, {2, 5}, {4, 5}}},
-        CasoTramos{"a level run drawn right to left",
-                   {{4, 5}, {3, 5}, {2, 5}, {1, 5}},
-                   {{4, 5}, {1, 5}}}),
+    ::testing::Values(CasoTramos{"empty", {}, {}}, CasoTramos{"one point", {{1, 5}}, {{1, 5}}},
+                      CasoTramos{"two level points", {{1, 5}, {2, 5}}, {{1, 5}, {2, 5}}},
+                      CasoTramos{"a level run keeps its ends",
+                                 {{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}},
+                                 {{1, 5}, {5, 5}}},
+                      CasoTramos{"a step keeps both corners",
+                                 {{1, 5}, {2, 5}, {3, 5}, {4, 9}, {5, 9}, {6, 9}},
+                                 {{1, 5}, {3, 5}, {4, 9}, {6, 9}}},
+                      CasoTramos{"a varying line keeps every point",
+                                 {{1, 5}, {2, 6}, {3, 5}, {4, 6}},
+                                 {{1, 5}, {2, 6}, {3, 5}, {4, 6}}},
+                      CasoTramos{"a gap is never bridged",
+                                 {{1, 5}, {2, 5}, {3, kNaN}, {4, 5}, {5, 5}, {6, 5}},
+                                 {{1, 5}, {2, 5}, {3, kNaN}, {4, 5}, {6, 5}}},
+                      CasoTramos{"a level run that turns back is kept",
+                                 {{1, 5}, {3, 5}, {2, 5}, {4, 5}},
+                                 {{1, 5}, {3, 5}, {2, 5}, {4, 5}}},
+                      CasoTramos{"a level run drawn right to left",
+                                 {{4, 5}, {3, 5}, {2, 5}, {1, 5}},
+                                 {{4, 5}, {1, 5}}}),
     [](const ::testing::TestParamInfo<CasoTramos>& info) {
         return "Caso" + std::to_string(info.index);
     });
@@ -72,10 +70,10 @@ QImage dibuja(bool curvaDelKit, const std::vector<double>& ys, Qt::PenStyle esti
     QCustomPlot plot;
     plot.resize(400, 200);
     QCPAxisRect* rect = plot.axisRect();
-    QCPGraph* g = curvaDelKit ? new kit_interno::CurvaPagina(rect->axis(QCPAxis::atBottom),
-                                                             rect->axis(QCPAxis::atLeft))
-                              : new QCPGraph(rect->axis(QCPAxis::atBottom),
-                                             rect->axis(QCPAxis::atLeft));
+    QCPGraph* g = curvaDelKit
+                      ? new kit_interno::CurvaPagina(rect->axis(QCPAxis::atBottom),
+                                                     rect->axis(QCPAxis::atLeft))
+                      : new QCPGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
     g->setAntialiased(true);
     g->setPen(QPen(QColor(200, 40, 40), 1, estilo));
     for (std::size_t i = 0; i < ys.size(); ++i) {
@@ -90,8 +88,9 @@ TEST(TrazoDelKit, InksTheSamePixelsAsEverySampleDrawn) {
     // A stimulation setting held, stepped up, held again, and a twitch with a flat baseline.
     std::vector<double> ys;
     for (int i = 0; i < 900; ++i) {
-        ys.push_back(i < 300 ? 0.5 : i < 600 ? 2.25 : 0.5 + 3 * std::exp(-(i - 600) / 40.0) *
-                                                             (i - 600) / 40.0);
+        ys.push_back(i < 300   ? 0.5
+                     : i < 600 ? 2.25
+                               : 0.5 + 3 * std::exp(-(i - 600) / 40.0) * (i - 600) / 40.0);
     }
     const auto rojo = [](QRgb c) { return qRed(c) > qGreen(c) + 20; };
     for (const Qt::PenStyle estilo : {Qt::SolidLine, Qt::DashLine}) {
