@@ -12,6 +12,7 @@
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,48 @@ TEST(ControlSerie, UnAvisoPorByteEnOrdenConManejadorQueCede) {
         } else {
             EXPECT_EQ(maximaProfundidad, 1);
         }
+    }
+}
+
+// A handler may close the port, from the notification itself or from a command served while it
+// yields: notifications stop at once, and the port opens again and notifies the bytes that come
+// after.
+TEST(ControlSerie, UnManejadorQueCierraElPuertoDetieneLosAvisosYSePuedeReabrir) {
+    for (const bool alCeder : {false, true}) {
+        SCOPED_TRACE(alCeder ? "closed by a command served while the handler yields"
+                             : "closed by the handler");
+        PtyPair pty;
+        ASSERT_TRUE(pty.ok());
+        PuertoEn puerto(pty.slavePath());
+        SerialControl control;
+        configura(control);
+        control.setPortOpen(true);
+        QByteArray recibido;
+        bool cerrar = true;
+        QObject::connect(&control, &SerialControl::OnComm, [&] {
+            recibido.append(control.Input());
+            if (!cerrar) {
+                return;
+            }
+            cerrar = false;
+            if (alCeder) {
+                QTimer::singleShot(0, &control, [&] { control.setPortOpen(false); });
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+            } else {
+                control.setPortOpen(false);
+            }
+        });
+        ASSERT_TRUE(pty.escribe(QByteArray("abc")));
+        ASSERT_TRUE(esperaHasta([&] { return !control.PortOpen(); }));
+        procesaEventos(50);
+        EXPECT_EQ(recibido, QByteArray("a"));
+
+        control.setPortOpen(true);
+        ASSERT_TRUE(pty.escribe(QByteArray("xyz")));
+        ASSERT_TRUE(esperaHasta([&] { return recibido.size() >= 4; }));
+        procesaEventos(50);
+        EXPECT_EQ(recibido, QByteArray("axyz"));
     }
 }
 
