@@ -117,7 +117,8 @@ public:
     bool dispositivoPerdidoDesdeApertura() const { return perdidoDesdeApertura_; }
 
 signals:
-    // One notification per received byte, in order. Emitted from the event loop. A handler that
+    // One notification per received byte, in order. Emitted from the event loop, in the pass that
+    // read the bytes (bytes read while a frame byte is written: in the next pass). A handler that
     // only yields (processEvents) is not entered again from its yield: bytes arriving meanwhile are
     // notified after it returns. A handler that starts a nested event loop (a modal dialog, the wait
     // of a frame being sent) is: notifications go on from that loop, so samples keep flowing.
