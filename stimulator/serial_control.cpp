@@ -2,11 +2,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSerialPort>
-#include <QEventLoop>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
@@ -272,8 +272,8 @@ void SerialControl::aplicaLinea() {
 }
 
 void SerialControl::cierra() {
-    // Frames not yet begun are dropped; the one being written is completed first, so the board never
-    // gets half a command.
+    // Frames not yet begun are dropped; the one being written is completed first, so the board
+    // never gets half a command.
     descartaTramas(ErrorSerie(kPuertoCerrado, kTextoCerrado), false);
     if (!cola_.empty() && PortOpen()) {
         esperaTramas([this] { return cola_.empty() || !PortOpen(); });

@@ -120,8 +120,8 @@ signals:
     // One notification per received byte, in order. Emitted from the event loop, in the pass that
     // read the bytes (bytes read while a frame byte is written: in the next pass). A handler that
     // only yields (processEvents) is not entered again from its yield: bytes arriving meanwhile are
-    // notified after it returns. A handler that starts a nested event loop (a modal dialog, the wait
-    // of a frame being sent) is: notifications go on from that loop, so samples keep flowing.
+    // notified after it returns. A handler that starts a nested event loop (a modal dialog, the
+    // wait of a frame being sent) is: notifications go on from that loop, so samples keep flowing.
     void OnComm();
     // The device vanished while open: the port has been closed (once) and will not reopen itself.
     // apertura is the opening the loss belongs to.
@@ -172,9 +172,9 @@ private:
     int nivelDespacho_ = -1;             // event loop level of the innermost running dispatch
     bool perdidoDesdeApertura_ = false;
     quint64 apertura_ = 0;
-    quint64 aperturaPerdida_ = 0;        // opening whose loss is waiting to be reported
+    quint64 aperturaPerdida_ = 0; // opening whose loss is waiting to be reported
     std::deque<Trama> cola_;
-    QTimer* pausa_ = nullptr;            // rest after the byte just written
-    QTimer* despacho_ = nullptr;         // the next pass of the event loop notifies the bytes
-    bool escribiendo_ = false;           // Output is writing (and may read while it waits)
+    QTimer* pausa_ = nullptr;    // rest after the byte just written
+    QTimer* despacho_ = nullptr; // the next pass of the event loop notifies the bytes
+    bool escribiendo_ = false;   // Output is writing (and may read while it waits)
 };
