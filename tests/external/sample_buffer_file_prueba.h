@@ -2,6 +2,7 @@
 // buffers of a read with guard bytes, samples as the program makes them, and the fixtures.
 #pragma once
 
+#include "carpeta_temporal.h"
 #include "external/sample_buffer.h"
 
 #include <gtest/gtest.h>
@@ -34,33 +35,6 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 constexpr int32_t kCapacidad = 60000;
-
-// A folder of its own for each test, removed afterwards.
-class CarpetaTemporal {
-public:
-    CarpetaTemporal() {
-        std::string plantilla = (fs::temp_directory_path() / "orvanto-buffer-XXXXXX").string();
-        if (!::mkdtemp(plantilla.data()))
-            throw std::runtime_error("no temporary folder");
-        ruta_ = plantilla;
-    }
-    ~CarpetaTemporal() {
-        std::error_code ec;
-        fs::remove_all(ruta_, ec);
-    }
-    fs::path operator/(const std::string& nombre) const { return ruta_ / nombre; }
-    const fs::path& ruta() const { return ruta_; }
-    std::vector<std::string> contenido() const {
-        std::vector<std::string> nombres;
-        for (const auto& e : fs::directory_iterator(ruta_))
-            nombres.push_back(e.path().filename().string());
-        std::sort(nombres.begin(), nombres.end());
-        return nombres;
-    }
-
-private:
-    fs::path ruta_;
-};
 
 inline std::string leeFichero(const fs::path& ruta) {
     std::ifstream f(ruta, std::ios::binary);

@@ -5,6 +5,7 @@
 // stands in front of the C library's open and fopen, and, while a swap is armed for a path, puts
 // the pipe in the place of the regular file just before the real call runs. A writer sends another
 // recording through the pipe as soon as anybody opens it for reading.
+#include "carpeta_temporal.h"
 #include "external/sample_buffer.h"
 
 #include <gtest/gtest.h>
@@ -89,24 +90,6 @@ extern "C" FILE* fopen64(const char* ruta, const char* modoApertura) {
 }
 
 namespace {
-
-class CarpetaTemporal {
-public:
-    CarpetaTemporal() {
-        std::string plantilla = (fs::temp_directory_path() / "orvanto-tubo-XXXXXX").string();
-        if (!::mkdtemp(plantilla.data()))
-            throw std::runtime_error("no temporary folder");
-        ruta_ = plantilla;
-    }
-    ~CarpetaTemporal() {
-        std::error_code ec;
-        fs::remove_all(ruta_, ec);
-    }
-    fs::path operator/(const std::string& nombre) const { return ruta_ / nombre; }
-
-private:
-    fs::path ruta_;
-};
 
 int32_t graba(int16_t h, const fs::path& ruta, std::string nombre) {
     std::string r = ruta.string(), punto = ",", sep = ";", texto = "rana";
