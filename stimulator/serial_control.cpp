@@ -491,10 +491,8 @@ void SerialControl::esperaTramas(const std::function<bool()>& hecho) {
             bucle.quit();
         }
     });
-    if (!hecho()) {
-        // Ends early only when the whole program is leaving; the frames are then left as they are.
-        bucle.exec();
-    }
+    // Ends early only when the whole program is leaving; the frames are then left as they are.
+    bucle.exec();
     disconnect(conexion);
 }
 
