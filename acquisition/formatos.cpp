@@ -1,6 +1,6 @@
 #include "acquisition/formatos.h"
 
-#include "shell/mod_global.h"
+#include "common/mod_global.h"
 
 #include <QDateTime>
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 // set-up; afterwards it drives it through the operations of frmVentanaHija.
 #pragma once
 
-#include "shell/frm_ventana_hija.h"
+#include "common/frm_ventana_hija.h"
 
 #include <QByteArray>
 #include <QList>

@@ -3,11 +3,11 @@
 
 #include "acquisition/formatos.h"
 #include "acquisition/frm_formato_grabacion.h"
-#include "external/charting_kit.h"
-#include "external/sample_buffer.h"
-#include "shell/dialogos.h"
-#include "shell/mod_global.h"
-#include "shell/ventana_principal.h"
+#include "charting_kit/charting_kit.h"
+#include "sample_buffer/sample_buffer.h"
+#include "common/dialogos.h"
+#include "common/mod_global.h"
+#include "common/ventana_principal.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

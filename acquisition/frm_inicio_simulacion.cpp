@@ -2,8 +2,8 @@
 
 #include "acquisition/estilos.h"
 #include "acquisition/formatos.h"
-#include "shell/dialogos.h"
-#include "shell/mod_global.h"
+#include "common/dialogos.h"
+#include "common/mod_global.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "acquisition/estilos.h"
 #include "acquisition/formatos.h"
-#include "shell/dialogos.h"
+#include "common/dialogos.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 #include "shell/frm_inicio.h"
 #include "shell/frm_mdi_principal.h"
 #include "shell/senales_terminacion.h"
-#include "shell/traducciones.h"
+#include "common/traducciones.h"
 
 #include <QApplication>
 #include <QLocale>

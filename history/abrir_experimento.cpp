@@ -1,12 +1,12 @@
 #include "history/abrir_experimento.h"
 
 #include "acquisition/frm_formato_grabacion.h"
-#include "external/sample_buffer.h"
+#include "sample_buffer/sample_buffer.h"
 #include "history/frm_historico_adquisicion.h"
 #include "history/paginas.h"
-#include "shell/dialogos.h"
-#include "shell/mod_global.h"
-#include "shell/ventana_principal.h"
+#include "common/dialogos.h"
+#include "common/mod_global.h"
+#include "common/ventana_principal.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 #include "history/frm_historico_adquisicion.h"
 
 #include "acquisition/frm_propiedades_aquisicion.h"
-#include "external/charting_kit.h"
-#include "external/sample_buffer.h"
+#include "charting_kit/charting_kit.h"
+#include "sample_buffer/sample_buffer.h"
 #include "history/lecturas.h"
 #include "history/mod_manejo_cursores.h"
-#include "shell/dialogos.h"
-#include "shell/mod_global.h"
-#include "shell/ventana_principal.h"
+#include "common/dialogos.h"
+#include "common/mod_global.h"
+#include "common/ventana_principal.h"
 
 #include <QCloseEvent>
 #include <QFrame>

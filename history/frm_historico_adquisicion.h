@@ -3,7 +3,7 @@
 #pragma once
 
 #include "history/paginas.h"
-#include "shell/frm_ventana_hija.h"
+#include "common/frm_ventana_hija.h"
 
 #include <QString>
 

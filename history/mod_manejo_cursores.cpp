@@ -1,7 +1,7 @@
 #include "history/mod_manejo_cursores.h"
 
-#include "shell/frm_ventana_hija.h"
-#include "shell/ventana_principal.h"
+#include "common/frm_ventana_hija.h"
+#include "common/ventana_principal.h"
 
 namespace {
 frmVentanaHija* fntHistoricoActivo() {

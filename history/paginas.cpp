@@ -1,6 +1,6 @@
 #include "history/paginas.h"
 
-#include "external/sample_buffer.h"
+#include "sample_buffer/sample_buffer.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "shell/frm_about.h"
 
-#include "shell/dialogos.h"
+#include "common/dialogos.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "shell/frm_inicio.h"
 
-#include "shell/dialogos.h"
-#include "shell/mod_global.h"
+#include "common/dialogos.h"
+#include "common/mod_global.h"
 #include "stimulator/mod_control_pic.h"
 
 #include <QApplication>

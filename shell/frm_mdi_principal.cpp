@@ -1,10 +1,10 @@
 #include "shell/frm_mdi_principal.h"
 
-#include "shell/dialogos.h"
+#include "common/dialogos.h"
 #include "shell/frm_about.h"
-#include "shell/frm_ventana_hija.h"
+#include "common/frm_ventana_hija.h"
 #include "shell/imagenes.h"
-#include "shell/mod_global.h"
+#include "common/mod_global.h"
 #include "stimulator/frm_puerto_serie.h"
 #include "stimulator/mod_control_pic.h"
 #include "stimulator/muestra.h"

@@ -6,7 +6,7 @@
 
 #include "shell/disponibilidad.h"
 #include "shell/fabrica_ventanas.h"
-#include "shell/ventana_principal.h"
+#include "common/ventana_principal.h"
 #include "stimulator/serial_control.h"
 
 #include <QList>

@@ -8,9 +8,9 @@
 // control writes them whole, one after the other, whatever runs during their waits.
 #include "shell/frm_mdi_principal.h"
 
-#include "shell/dialogos.h"
-#include "shell/frm_ventana_hija.h"
-#include "shell/mod_global.h"
+#include "common/dialogos.h"
+#include "common/frm_ventana_hija.h"
+#include "common/mod_global.h"
 #include "stimulator/mod_control_pic.h"
 #include "stimulator/muestra.h"
 

@@ -1,8 +1,8 @@
 #include "stimulator/frm_puerto_serie.h"
 
-#include "shell/dialogos.h"
-#include "shell/mod_global.h"
-#include "shell/ventana_principal.h"
+#include "common/dialogos.h"
+#include "common/mod_global.h"
+#include "common/ventana_principal.h"
 #include "stimulator/mod_control_pic.h"
 
 #include <QCloseEvent>

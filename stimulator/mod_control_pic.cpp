@@ -1,6 +1,6 @@
 #include "stimulator/mod_control_pic.h"
 
-#include "shell/mod_global.h"
+#include "common/mod_global.h"
 #include "stimulator/serial_control.h"
 
 

@@ -1,6 +1,6 @@
 #include "stimulator/muestra.h"
 
-#include "shell/mod_global.h"
+#include "common/mod_global.h"
 
 Muestra fntConvierteMuestra(uint8_t codigo, int16_t intValorAmplitud, int16_t intValorFrecuencia) {
     Muestra m;

@@ -1,6 +1,6 @@
 // Main of the Qt tests: one QApplication (offscreen), the C locale pinned as the program's default,
 // and Qt's own texts in Spanish as the program loads them.
-#include "shell/traducciones.h"
+#include "common/traducciones.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -3,8 +3,8 @@
 // the memory in use beside their targets, and how many samples a second the intake can take.
 #include "acquisition/ayudas_prueba.h"
 #include "acquisition/frm_adquisicion.h"
-#include "external/sample_buffer.h"
-#include "shell/mod_global.h"
+#include "sample_buffer/sample_buffer.h"
+#include "common/mod_global.h"
 #include "support/ventana_principal_prueba.h"
 #include "support/medidas.h"
 

@@ -1,9 +1,9 @@
 // Figures of the history viewer beside their targets: reading a full recording, drawing a 31 s
 // page of three graphs from a full buffer, and paging through a full recording.
-#include "external/sample_buffer.h"
+#include "sample_buffer/sample_buffer.h"
 #include "history/frm_historico_adquisicion.h"
 #include "history/paginas.h"
-#include "shell/mod_global.h"
+#include "common/mod_global.h"
 #include "support/ventana_principal_prueba.h"
 
 #include <QApplication>

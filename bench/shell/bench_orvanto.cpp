@@ -16,13 +16,13 @@
 //  5. Drawing a 31 s history page of three graphs from a full buffer.
 //  6. Memory with 50 child windows open.
 #include "acquisition/frm_adquisicion.h"
-#include "external/charting_kit_inspect.h"
-#include "external/sample_buffer.h"
+#include "support/kit/charting_kit_inspect.h"
+#include "sample_buffer/sample_buffer.h"
 #include "history/frm_historico_adquisicion.h"
-#include "shell/dialogos.h"
+#include "common/dialogos.h"
 #include "shell/fabrica_ventanas.h"
 #include "shell/frm_mdi_principal.h"
-#include "shell/mod_global.h"
+#include "common/mod_global.h"
 #include "support/esperas.h"
 #include "support/medidas.h"
 #include "support/pty_pair.h"

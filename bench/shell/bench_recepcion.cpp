@@ -5,8 +5,8 @@
 //  2. CPU share of one core while receiving the board's normal 200 samples a second.
 #include "shell/frm_mdi_principal.h"
 
-#include "shell/dialogos.h"
-#include "shell/mod_global.h"
+#include "common/dialogos.h"
+#include "common/mod_global.h"
 #include "shell/ventana_hija_prueba.h"
 #include "stimulator/mod_control_pic.h"
 #include "support/simulated_board.h"

@@ -2,7 +2,7 @@
 // dialogs while their exec() runs.
 #pragma once
 
-#include "shell/dialogos.h"
+#include "common/dialogos.h"
 #include "support/esperas.h"
 
 #include <QApplication>

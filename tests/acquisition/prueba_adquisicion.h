@@ -5,9 +5,9 @@
 
 #include "acquisition/frm_adquisicion.h"
 #include "ayudas_prueba.h"
-#include "external/charting_kit_inspect.h"
-#include "external/sample_buffer.h"
-#include "shell/mod_global.h"
+#include "support/kit/charting_kit_inspect.h"
+#include "sample_buffer/sample_buffer.h"
+#include "common/mod_global.h"
 #include "stimulator/mod_control_pic.h"
 #include "support/pty_pair.h"
 #include "support/ventana_principal_prueba.h"

@@ -3,7 +3,7 @@
 #include "acquisition/frm_inicio_simulacion.h"
 #include "acquisition/frm_propiedades_aquisicion.h"
 #include "ayudas_prueba.h"
-#include "shell/mod_global.h"
+#include "common/mod_global.h"
 
 #include <QComboBox>
 #include <QLabel>

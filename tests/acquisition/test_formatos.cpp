@@ -2,7 +2,7 @@
 // the plain functions behind the window.
 #include "acquisition/estados_adquisicion.h"
 #include "acquisition/formatos.h"
-#include "shell/mod_global.h"
+#include "common/mod_global.h"
 
 #include <QDateTime>
 #include <QLocale>

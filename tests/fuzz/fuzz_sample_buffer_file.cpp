@@ -2,7 +2,7 @@
 // the buffer empty, or succeeds with both texts marked inside their buffers and the file's format
 // named in its first line; a recording that was read saves and reads back to the same values and
 // texts.
-#include "external/sample_buffer.h"
+#include "sample_buffer/sample_buffer.h"
 
 #include <algorithm>
 #include <array>

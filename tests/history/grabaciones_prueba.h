@@ -2,7 +2,7 @@
 // sample by sample, and files saved from such a buffer.
 #pragma once
 
-#include "external/sample_buffer.h"
+#include "sample_buffer/sample_buffer.h"
 
 #include <QString>
 

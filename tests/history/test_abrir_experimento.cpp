@@ -2,11 +2,11 @@
 // child windows, and every road that ends without a window.
 #include "history/abrir_experimento.h"
 
-#include "external/charting_kit_inspect.h"
-#include "external/sample_buffer.h"
+#include "support/kit/charting_kit_inspect.h"
+#include "sample_buffer/sample_buffer.h"
 #include "history/frm_historico_adquisicion.h"
-#include "shell/dialogos.h"
-#include "shell/mod_global.h"
+#include "common/dialogos.h"
+#include "common/mod_global.h"
 #include "support/ventana_principal_prueba.h"
 
 #include "dialogos_prueba.h"

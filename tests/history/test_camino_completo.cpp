@@ -1,12 +1,12 @@
 // The whole road of a recording: an acquisition window records samples and saves them; the open
 // command reads the file back and the history window shows the same samples.
 #include "acquisition/frm_adquisicion.h"
-#include "external/charting_kit_inspect.h"
-#include "external/sample_buffer.h"
+#include "support/kit/charting_kit_inspect.h"
+#include "sample_buffer/sample_buffer.h"
 #include "history/abrir_experimento.h"
 #include "history/frm_historico_adquisicion.h"
-#include "shell/dialogos.h"
-#include "shell/mod_global.h"
+#include "common/dialogos.h"
+#include "common/mod_global.h"
 #include "support/esperas.h"
 #include "support/ventana_principal_prueba.h"
 

@@ -3,9 +3,9 @@
 #include "history/frm_historico_adquisicion.h"
 #include "history/mod_manejo_cursores.h"
 
-#include "external/charting_kit.h"
-#include "external/charting_kit_inspect.h"
-#include "shell/ventana_principal.h"
+#include "charting_kit/charting_kit.h"
+#include "support/kit/charting_kit_inspect.h"
+#include "common/ventana_principal.h"
 
 #include "ventana_historico_prueba.h"
 

@@ -2,8 +2,8 @@
 // activation and closing.
 #include "history/frm_historico_adquisicion.h"
 
-#include "external/charting_kit_inspect.h"
-#include "external/sample_buffer.h"
+#include "support/kit/charting_kit_inspect.h"
+#include "sample_buffer/sample_buffer.h"
 
 #include "dialogos_prueba.h"
 #include "ventana_historico_prueba.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "history/frm_historico_adquisicion.h"
-#include "shell/mod_global.h"
+#include "common/mod_global.h"
 #include "support/ventana_principal_prueba.h"
 
 #include "grabaciones_prueba.h"

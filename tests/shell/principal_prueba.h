@@ -5,9 +5,9 @@
 #include "shell/frm_mdi_principal.h"
 
 #include "acquisition/ayudas_prueba.h"
-#include "shell/dialogos.h"
+#include "common/dialogos.h"
 #include "shell/imagenes.h"
-#include "shell/mod_global.h"
+#include "common/mod_global.h"
 #include "shell/ventana_hija_prueba.h"
 #include "support/esperas.h"
 #include "support/pty_pair.h"

@@ -4,7 +4,7 @@
 #include "shell/disponibilidad.h"
 
 #include "shell/frm_mdi_principal.h"
-#include "shell/mod_global.h"
+#include "common/mod_global.h"
 #include "shell/ventana_hija_prueba.h"
 #include "stimulator/mod_control_pic.h"
 #include "support/pty_pair.h"

@@ -2,7 +2,7 @@
 // without a program to start.
 #include "shell/frm_about.h"
 
-#include "shell/dialogos.h"
+#include "common/dialogos.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "shell/frm_inicio.h"
 
-#include "shell/dialogos.h"
+#include "common/dialogos.h"
 #include "shell/frm_mdi_principal.h"
-#include "shell/mod_global.h"
+#include "common/mod_global.h"
 #include "shell/pulsacion_durante.h"
 #include "support/pty_pair.h"
 

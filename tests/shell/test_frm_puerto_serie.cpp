@@ -1,10 +1,10 @@
 // The port dialog, with the real main window and two pseudo-terminals standing for COM1 and COM2.
 #include "stimulator/frm_puerto_serie.h"
 
-#include "shell/dialogos.h"
+#include "common/dialogos.h"
 #include "shell/frm_mdi_principal.h"
 #include "shell/imagenes.h"
-#include "shell/mod_global.h"
+#include "common/mod_global.h"
 #include "shell/pulsacion_durante.h"
 #include "shell/ventana_hija_prueba.h"
 #include "support/esperas.h"

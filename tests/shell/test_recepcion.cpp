@@ -3,8 +3,8 @@
 // are written on the master side of a real pseudo-terminal.
 #include "shell/frm_mdi_principal.h"
 
-#include "shell/dialogos.h"
-#include "shell/mod_global.h"
+#include "common/dialogos.h"
+#include "common/mod_global.h"
 #include "shell/ventana_hija_prueba.h"
 #include "support/esperas.h"
 #include "support/pty_pair.h"

@@ -3,9 +3,9 @@
 // is given, and closes itself the way the real children do (only through subCerrarVentana).
 #pragma once
 
-#include "shell/frm_ventana_hija.h"
-#include "shell/mod_global.h"
-#include "shell/ventana_principal.h"
+#include "common/frm_ventana_hija.h"
+#include "common/mod_global.h"
+#include "common/ventana_principal.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>

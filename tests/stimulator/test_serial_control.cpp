@@ -5,7 +5,7 @@
 #include "support/esperas.h"
 #include "support/pty_pair.h"
 
-#include "shell/mod_global.h"
+#include "common/mod_global.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

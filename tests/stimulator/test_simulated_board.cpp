@@ -6,7 +6,7 @@
 #include "support/simulated_board.h"
 #include "tools/board/board_model.h"
 
-#include "shell/mod_global.h"
+#include "common/mod_global.h"
 
 #include <QSignalSpy>
 

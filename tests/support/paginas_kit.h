@@ -3,7 +3,7 @@
 // and its benchmark.
 #pragma once
 
-#include "external/charting_kit.h"
+#include "charting_kit/charting_kit.h"
 
 #include <QString>
 

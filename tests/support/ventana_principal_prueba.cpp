@@ -1,7 +1,7 @@
 #include "support/ventana_principal_prueba.h"
 
-#include "shell/frm_ventana_hija.h"
-#include "shell/mod_global.h"
+#include "common/frm_ventana_hija.h"
+#include "common/mod_global.h"
 #include "stimulator/mod_control_pic.h"
 
 #include <QMdiArea>

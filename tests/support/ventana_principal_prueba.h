@@ -2,7 +2,7 @@
 // real serial control, and a record of what the children asked of it.
 #pragma once
 
-#include "shell/ventana_principal.h"
+#include "common/ventana_principal.h"
 #include "stimulator/serial_control.h"
 
 #include <QMainWindow>

@@ -5,13 +5,13 @@
 //   orvanto-capturas OUTPUT_FOLDER [PDF_FILE]   (under an X server, e.g. xvfb-run)
 // With PDF_FILE, the history page is also printed to that file.
 #include "acquisition/frm_adquisicion.h"
-#include "external/charting_kit_inspect.h"
+#include "support/kit/charting_kit_inspect.h"
 #include "history/frm_historico_adquisicion.h"
-#include "shell/dialogos.h"
+#include "common/dialogos.h"
 #include "shell/fabrica_ventanas.h"
 #include "shell/frm_mdi_principal.h"
-#include "shell/mod_global.h"
-#include "shell/traducciones.h"
+#include "common/mod_global.h"
+#include "common/traducciones.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,0 +1,59 @@
+#include "common/dialogos.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+RespuestaMensaje g_respuestaMensaje;
+RespuestaFichero g_respuestaFichero;
+} // namespace
+
+void subCentraEnPantalla(QWidget* ventana) {
+    const QScreen* pantalla = ventana->screen() ? ventana->screen() : QGuiApplication::primaryScreen();
+    if (pantalla == nullptr) {
+        return;
+    }
+    QRect marco = ventana->frameGeometry();
+    marco.moveCenter(pantalla->availableGeometry().center());
+    ventana->move(marco.topLeft());
+}
+
+QMessageBox::StandardButton fntMensaje(const PeticionMensaje& peticion) {
+    if (g_respuestaMensaje) {
+        return g_respuestaMensaje(peticion);
+    }
+    QMessageBox caja(peticion.icono, peticion.titulo, peticion.texto, peticion.botones,
+                     peticion.padre);
+    return static_cast<QMessageBox::StandardButton>(caja.exec());
+}
+
+void subMensajeError(QWidget* padre, const QString& strTexto) {
+    PeticionMensaje peticion;
+    peticion.padre = padre;
+    peticion.icono = QMessageBox::Critical;
+    peticion.titulo = QStringLiteral("Error");
+    peticion.texto = strTexto;
+    peticion.botones = QMessageBox::Ok;
+    fntMensaje(peticion);
+}
+
+QString fntDialogoFichero(const PeticionFichero& peticion) {
+    if (g_respuestaFichero) {
+        return g_respuestaFichero(peticion);
+    }
+    QString inicial = peticion.carpetaInicial;
+    if (!peticion.nombreInicial.isEmpty()) {
+        inicial += QStringLiteral("/") + peticion.nombreInicial;
+    }
+    if (peticion.guardar) {
+        return QFileDialog::getSaveFileName(peticion.padre, peticion.titulo, inicial,
+                                            peticion.filtro);
+    }
+    return QFileDialog::getOpenFileName(peticion.padre, peticion.titulo, inicial, peticion.filtro);
+}
+
+void subFijaRespuestaMensaje(RespuestaMensaje respuesta) { g_respuestaMensaje = std::move(respuesta); }
+
+void subFijaRespuestaFichero(RespuestaFichero respuesta) { g_respuestaFichero = std::move(respuesta); }

@@ -1,0 +1,446 @@
+// The recording file: a UTF-8 text that a spreadsheet opens directly.
+//
+//   Grabación Orvanto;Punto decimal;,;Separación;";"
+//   Fichero;<file name>
+//   Experimento;<experiment text>
+//   Muestras;<number of rows>
+//   Tiempo (s);Fuerza;Frecuencia (Hz);Amplitud (V)
+//   0,005;0,01953125;0;0
+//   ...
+//
+// The separator and the decimal point are the ones chosen when saving (";" above). Fields holding
+// the separator, a quote or a line break are quoted as spreadsheets do: inside quotes a quote is
+// doubled. Numbers are written in their shortest form that reads back to the same value. Every
+// line, the last one included, ends with a line break, so that a cut file is noticed. The first
+// line names the format: reading with another decimal point or separator fails, and the format of
+// a file can be looked up before it is read. The title is always followed directly by the
+// separator, which is how the first line is split before the format is known.
+#include "sample_buffer/sample_buffer.h"
+
+#include "sample_buffer/sample_buffer_store.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace sample_buffer {
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kTitle = "Grabación Orvanto";
+constexpr std::string_view kDecimalLabel = "Punto decimal";
+constexpr std::string_view kSeparatorLabel = "Separación";
+constexpr std::string_view kFileNameLabel = "Fichero";
+constexpr std::string_view kExperimentLabel = "Experimento";
+constexpr std::string_view kCountLabel = "Muestras";
+// How "~" and "%" inside a text handed back are written.
+constexpr std::string_view kEscapedMark = "%7E";
+constexpr std::string_view kEscapedPercent = "%25";
+// The first line of a file is far shorter than this.
+constexpr std::size_t kFirstLineBytes = 1024;
+constexpr std::array<std::string_view, 4> kColumns = {"Tiempo (s)", "Fuerza", "Frecuencia (Hz)",
+                                                      "Amplitud (V)"};
+
+// Longest text kept inside a file; anything a reader could want is far shorter.
+constexpr std::size_t kMaxText = 8u << 20;
+// Largest file read: a full recording with two texts of the longest kind fits several times over.
+constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+// More fields than any line of the file has.
+constexpr std::size_t kMaxFields = 8;
+// Longer than any number written by the library.
+constexpr std::size_t kMaxNumberChars = 40;
+
+struct Format {
+    char decimal;
+    char separator;
+};
+
+std::optional<Format> parseFormat(std::string_view decimal, std::string_view separator) {
+    if ((decimal != "," && decimal != ".") || (separator != ";" && separator != ","))
+        return std::nullopt;
+    return Format{decimal[0], separator[0]};
+}
+
+// ---- Writing ------------------------------------------------------------------------------------
+
+void appendField(std::string& out, std::string_view field, char separator) {
+    if (field.find_first_of(std::string{separator} + "\"\r\n") == std::string_view::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (char c : field) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void appendRecord(std::string& out, std::initializer_list<std::string_view> fields,
+                  char separator) {
+    bool first = true;
+    for (std::string_view f : fields) {
+        if (!first)
+            out += separator;
+        appendField(out, f, separator);
+        first = false;
+    }
+    out += '\n';
+}
+
+void appendNumber(std::string& out, double value, const Format& fmt, bool last) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+    bool hasPoint = false;
+    for (char* p = buf; p != res.ptr; ++p) {
+        if (*p == '.') {
+            *p = fmt.decimal;
+            hasPoint = true;
+        }
+    }
+    if (hasPoint && fmt.decimal == fmt.separator) {
+        out += '"';
+        out += text;
+        out += '"';
+    } else {
+        out += text;
+    }
+    out += last ? '\n' : fmt.separator;
+}
+
+std::string buildFile(const Recording& rec, const Format& fmt, std::string_view name,
+                      std::string_view text) {
+    std::string out;
+    out.reserve(512 + name.size() + text.size() + rec.size() * 80);
+    const char sep = fmt.separator;
+    out += kBom;
+    appendRecord(out,
+                 {kTitle, kDecimalLabel, std::string_view(&fmt.decimal, 1), kSeparatorLabel,
+                  std::string_view(&fmt.separator, 1)},
+                 sep);
+    appendRecord(out, {kFileNameLabel, name}, sep);
+    appendRecord(out, {kExperimentLabel, text}, sep);
+    appendRecord(out, {kCountLabel, std::to_string(rec.size())}, sep);
+    appendRecord(out, {kColumns[0], kColumns[1], kColumns[2], kColumns[3]}, sep);
+    for (std::size_t i = 0; i < rec.size(); ++i) {
+        appendNumber(out, rec.time[i], fmt, false);
+        appendNumber(out, rec.force[i], fmt, false);
+        appendNumber(out, rec.frequency[i], fmt, false);
+        appendNumber(out, rec.amplitude[i], fmt, true);
+    }
+    return out;
+}
+
+// ---- Reading ------------------------------------------------------------------------------------
+
+// Splits the text into records of fields, one record at a time.
+class RecordReader {
+public:
+    RecordReader(std::string_view data, char separator) : data_(data), sep_(separator) {}
+
+    bool atEnd() const { return pos_ >= data_.size(); }
+
+    // Reads the next record; false when there is none or it is malformed (unbalanced quotes,
+    // a quote inside an unquoted field, a lone carriage return, no line break at its end, too
+    // many fields).
+    bool next(std::vector<std::string>& fields) {
+        fields.clear();
+        if (atEnd())
+            return false;
+        for (;;) {
+            std::string& field = fields.emplace_back();
+            if (data_[pos_] == '"') {
+                if (!readQuoted(field))
+                    return false;
+            } else {
+                const std::size_t start = pos_;
+                while (pos_ < data_.size() && !isSpecial(data_[pos_]))
+                    ++pos_;
+                field.assign(data_.substr(start, pos_ - start));
+            }
+            if (pos_ >= data_.size())
+                return false;
+            const char c = data_[pos_++];
+            if (c == '\n')
+                return true;
+            if (c == '\r')
+                return pos_ < data_.size() && data_[pos_++] == '\n';
+            if (c != sep_ || fields.size() >= kMaxFields)
+                return false;
+            if (atEnd())
+                return false;
+        }
+    }
+
+private:
+    bool isSpecial(char c) const { return c == sep_ || c == '\n' || c == '\r' || c == '"'; }
+
+    bool readQuoted(std::string& field) {
+        ++pos_;
+        for (;;) {
+            const std::size_t quote = data_.find('"', pos_);
+            if (quote == std::string_view::npos)
+                return false;
+            field.append(data_.substr(pos_, quote - pos_));
+            pos_ = quote + 1;
+            if (pos_ < data_.size() && data_[pos_] == '"') {
+                field += '"';
+                ++pos_;
+            } else {
+                return true;
+            }
+        }
+    }
+
+    std::string_view data_;
+    char sep_;
+    std::size_t pos_ = 0;
+};
+
+bool parseNumber(std::string_view field, char decimal, double& value) {
+    if (field.empty() || field.size() > kMaxNumberChars)
+        return false;
+    char buf[kMaxNumberChars];
+    std::size_t n = 0;
+    for (char c : field) {
+        if (c == decimal)
+            c = '.';
+        else if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false; // also keeps out "nan", "inf" and the other decimal point
+        buf[n++] = c;
+    }
+    const auto res = std::from_chars(buf, buf + n, value);
+    return res.ec == std::errc{} && res.ptr == buf + n && std::isfinite(value);
+}
+
+bool parseCount(std::string_view field, std::size_t& count) {
+    if (field.empty() || field.size() > 10)
+        return false;
+    for (char c : field) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    const auto res = std::from_chars(field.data(), field.data() + field.size(), count);
+    return res.ec == std::errc{} && res.ptr == field.data() + field.size();
+}
+
+bool isLabelled(const std::vector<std::string>& fields, std::string_view label) {
+    return fields.size() == 2 && fields[0] == label;
+}
+
+struct Contents {
+    std::string name;
+    std::string text;
+    std::vector<double> time, force, frequency, amplitude;
+};
+
+// Checks the whole file and takes out its contents; nullopt on anything out of place.
+std::optional<Contents> parseFile(std::string_view data, const Format& fmt, std::size_t capacity) {
+    if (data.starts_with(kBom))
+        data.remove_prefix(kBom.size());
+    RecordReader reader(data, fmt.separator);
+    std::vector<std::string> f;
+    f.reserve(kMaxFields);
+
+    if (!reader.next(f) || f.size() != 5 || f[0] != kTitle || f[1] != kDecimalLabel ||
+        f[2] != std::string_view(&fmt.decimal, 1) || f[3] != kSeparatorLabel ||
+        f[4] != std::string_view(&fmt.separator, 1))
+        return std::nullopt;
+
+    Contents c;
+    if (!reader.next(f) || !isLabelled(f, kFileNameLabel) || !isValidUtf8(f[1]))
+        return std::nullopt;
+    c.name = std::move(f[1]);
+    if (!reader.next(f) || !isLabelled(f, kExperimentLabel) || !isValidUtf8(f[1]))
+        return std::nullopt;
+    c.text = std::move(f[1]);
+
+    std::size_t count = 0;
+    if (!reader.next(f) || !isLabelled(f, kCountLabel) || !parseCount(f[1], count) ||
+        count > capacity)
+        return std::nullopt;
+    if (!reader.next(f) || f.size() != kColumns.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < kColumns.size(); ++i) {
+        if (f[i] != kColumns[i])
+            return std::nullopt;
+    }
+
+    for (auto* column : {&c.time, &c.force, &c.frequency, &c.amplitude})
+        column->resize(count);
+    for (std::size_t row = 0; row < count; ++row) {
+        if (!reader.next(f) || f.size() != 4 || !parseNumber(f[0], fmt.decimal, c.time[row]) ||
+            !parseNumber(f[1], fmt.decimal, c.force[row]) ||
+            !parseNumber(f[2], fmt.decimal, c.frequency[row]) ||
+            !parseNumber(f[3], fmt.decimal, c.amplitude[row]))
+            return std::nullopt;
+    }
+    if (!reader.atEnd())
+        return std::nullopt; // rows beyond the stated number, or anything else after them
+    return c;
+}
+
+// The format the first line of a file names; nothing when it is not the first line of a recording.
+std::optional<Format> formatOfFirstLine(std::string_view data) {
+    if (data.starts_with(kBom))
+        data.remove_prefix(kBom.size());
+    if (!data.starts_with(kTitle) || data.size() <= kTitle.size())
+        return std::nullopt;
+    const char separator = data[kTitle.size()];
+    if (separator != ';' && separator != ',')
+        return std::nullopt;
+    RecordReader reader(data, separator);
+    std::vector<std::string> f;
+    if (!reader.next(f) || f.size() != 5 || f[0] != kTitle || f[1] != kDecimalLabel ||
+        f[3] != kSeparatorLabel || f[4] != std::string_view(&separator, 1))
+        return std::nullopt;
+    return parseFormat(f[2], f[4]);
+}
+
+// Bytes of the UTF-8 character that starts with this byte (the text is known to be valid).
+std::size_t characterLength(unsigned char lead) {
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    return 4;
+}
+
+// Puts the text followed by "~" into the buffer, with every "%" and "~" of the text written as
+// "%25" and "%7E" so that the mark is the buffer's only "~". The text is cut between characters
+// (never inside one or inside an escape) so that the mark fits, and ends with a NUL when room
+// remains.
+void copyMarked(std::span<char> buffer, std::string_view text) {
+    const std::size_t room = buffer.size() - 1;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len =
+            std::min(characterLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        std::string_view piece = text.substr(i, len);
+        if (piece == "~")
+            piece = kEscapedMark;
+        else if (piece == "%")
+            piece = kEscapedPercent;
+        if (used + piece.size() > room)
+            break;
+        std::copy(piece.begin(), piece.end(), buffer.begin() + static_cast<std::ptrdiff_t>(used));
+        used += piece.size();
+        i += len;
+    }
+    buffer[used] = '~';
+    if (used + 1 < buffer.size())
+        buffer[used + 1] = '\0';
+}
+
+void clearText(std::span<char> buffer) {
+    if (!buffer.empty())
+        buffer[0] = '\0';
+}
+
+} // namespace
+
+} // namespace sample_buffer
+
+using sample_buffer::Recording;
+
+int32_t fntGrabaBufferFichero(int16_t iManejador, std::string& strRuta,
+                              std::string& strPuntoDecimal, std::string& strSeparacion,
+                              std::string& strNombreFichero, std::string& strTextoExperimento) {
+    const Recording* rec = sample_buffer::findRecording(iManejador);
+    const auto fmt = sample_buffer::parseFormat(strPuntoDecimal, strSeparacion);
+    if (!rec || !fmt || strRuta.empty())
+        return 1;
+    try {
+        // Texts that are not valid UTF-8 are mended rather than lost with the recording.
+        const std::string name = sample_buffer::repairUtf8(strNombreFichero);
+        const std::string text = sample_buffer::repairUtf8(strTextoExperimento);
+        if (name.size() > sample_buffer::kMaxText || text.size() > sample_buffer::kMaxText)
+            return 1;
+        const std::string content = sample_buffer::buildFile(*rec, *fmt, name, text);
+        return sample_buffer::writeReplacing(strRuta, content) ? 0 : 1;
+    } catch (const std::exception&) {
+        return 1;
+    }
+}
+
+int32_t fntLeeBufferFichero(int16_t iManejador, const std::string& strRuta,
+                            const std::string& strPuntoDecimal, const std::string& strSeparacion,
+                            std::span<char> szNombreFichero, std::span<char> szTextoExperimento) {
+    sample_buffer::clearText(szNombreFichero);
+    sample_buffer::clearText(szTextoExperimento);
+    Recording* rec = sample_buffer::findRecording(iManejador);
+    if (!rec)
+        return 1;
+    rec->clear();
+    const auto fmt = sample_buffer::parseFormat(strPuntoDecimal, strSeparacion);
+    if (!fmt || szNombreFichero.empty() || szTextoExperimento.empty())
+        return 1;
+    try {
+        const auto data = sample_buffer::readWholeFile(strRuta, sample_buffer::kMaxFileBytes);
+        if (!data)
+            return 1;
+        auto contents = sample_buffer::parseFile(*data, *fmt, rec->capacity);
+        if (!contents)
+            return 1;
+        rec->time = std::move(contents->time);
+        rec->force = std::move(contents->force);
+        rec->frequency = std::move(contents->frequency);
+        rec->amplitude = std::move(contents->amplitude);
+        rec->timesAscending = std::is_sorted(rec->time.begin(), rec->time.end());
+        sample_buffer::copyMarked(szNombreFichero, contents->name);
+        sample_buffer::copyMarked(szTextoExperimento, contents->text);
+    } catch (const std::exception&) {
+        rec->clear();
+        return 1;
+    }
+    return 0;
+}
+
+int32_t fntLeeFormatoFichero(const std::string& strRuta, std::string& strPuntoDecimal,
+                             std::string& strSeparacion) {
+    try {
+        const auto start = sample_buffer::readFileStart(strRuta, sample_buffer::kFirstLineBytes);
+        if (!start)
+            return 1;
+        const auto fmt = sample_buffer::formatOfFirstLine(*start);
+        if (!fmt)
+            return 1;
+        strPuntoDecimal.assign(1, fmt->decimal);
+        strSeparacion.assign(1, fmt->separator);
+    } catch (const std::exception&) {
+        return 1;
+    }
+    return 0;
+}
+
+std::optional<std::string> fntTextoDevuelto(std::span<const char> szTexto) {
+    const auto end = std::find(szTexto.begin(), szTexto.end(), '\0');
+    const auto mark = std::find(szTexto.begin(), end, '~');
+    if (mark == end)
+        return std::nullopt;
+    const std::string_view escaped(szTexto.data(), static_cast<std::size_t>(mark - szTexto.begin()));
+    std::string text;
+    text.reserve(escaped.size());
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+        const std::string_view rest = escaped.substr(i);
+        if (rest.starts_with(sample_buffer::kEscapedMark)) {
+            text += '~';
+            i += sample_buffer::kEscapedMark.size() - 1;
+        } else if (rest.starts_with(sample_buffer::kEscapedPercent)) {
+            text += '%';
+            i += sample_buffer::kEscapedPercent.size() - 1;
+        } else {
+            text += escaped[i];
+        }
+    }
+    return text;
+}

@@ -1,5 +1,0 @@
-#include "shell/frm_ventana_hija.h"
-
-frmVentanaHija::frmVentanaHija(QWidget* parent) : QWidget(parent) {}
-
-frmVentanaHija::~frmVentanaHija() = default;

@@ -1,9 +1,0 @@
-#include "shell/ventana_principal.h"
-
-namespace {
-IVentanaPrincipal* g_ventanaPrincipal = nullptr;
-}
-
-IVentanaPrincipal* fntVentanaPrincipal() { return g_ventanaPrincipal; }
-
-void subFijaVentanaPrincipal(IVentanaPrincipal* ventana) { g_ventanaPrincipal = ventana; }
