@@ -113,3 +113,17 @@ void subBarraConMaximoArriba(QScrollBar* barra) {
         barra->setSliderPosition(std::clamp(nueva, barra->minimum(), barra->maximum()));
     });
 }
+
+int fntAjusteBarra(const QScrollBar* barra) {
+    return barra->value();
+}
+
+void subFijaAjusteBarra(QScrollBar* barra, int iAjuste) {
+    barra->setValue(fntPosicionAjusteBarra(barra, iAjuste));
+}
+
+int fntPosicionAjusteBarra(const QScrollBar* barra, int iAjuste) {
+    // The inverted appearance already puts the highest value at the top.
+    (void)barra;
+    return iAjuste;
+}

@@ -28,3 +28,10 @@ class QScrollBar;
 // thumb goes: up raises the value. Home and End go to the top and bottom values. It offers no
 // context menu, which could jump the value to an end by accident.
 void subBarraConMaximoArriba(QScrollBar* barra);
+// The setting such a bar stands at, from its minimum at the bottom to its maximum at the top.
+// Every reader of the setting goes through here, never through the bar's value().
+int fntAjusteBarra(const QScrollBar* barra);
+// Puts such a bar at a setting; as with setValue, valueChanged is emitted if the bar moves.
+void subFijaAjusteBarra(QScrollBar* barra, int iAjuste);
+// The bar's own position (the unit of its value and sliderPosition) that stands for a setting.
+int fntPosicionAjusteBarra(const QScrollBar* barra, int iAjuste);

@@ -83,7 +83,7 @@ void frmAdquisicion::subConstruyeControles() {
         auto* vsc = new QScrollBar(Qt::Vertical, caja);
         vsc->setObjectName(nombre);
         vsc->setRange(0, maximo);
-        vsc->setValue(valor);
+        subFijaAjusteBarra(vsc, valor);
         vsc->setSingleStep(1);
         vsc->setPageStep(1);
         // Highest value at the top: moving the thumb up raises the value, and so does every other

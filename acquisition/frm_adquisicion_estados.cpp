@@ -2,6 +2,7 @@
 #include "acquisition/frm_adquisicion.h"
 
 #include "acquisition/estados_adquisicion.h"
+#include "acquisition/estilos.h"
 #include "acquisition/formatos.h"
 #include "charting_kit/charting_kit.h"
 #include "sample_buffer/sample_buffer.h"
@@ -95,11 +96,11 @@ void frmAdquisicion::subInicia(int16_t iEstadoDestino) {
     }
     if (puertoAbierto()) {
         // Stimulation back to rest; each bar whose value changes sends its commands now.
-        vscAmplitud->setValue(0);
+        subFijaAjusteBarra(vscAmplitud, 0);
         if (bCerrada) {
             return;
         }
-        vscFrecuencia->setValue(0);
+        subFijaAjusteBarra(vscFrecuencia, 0);
         if (bCerrada) {
             return;
         }
@@ -235,7 +236,7 @@ void frmAdquisicion::vscAmplitud_Change() {
     OperacionEnCurso operacion(this);
     subHabilitaBarras(false);
     if (intValorAmplitud < 256) {
-        intValorAmplitud = static_cast<int16_t>(vscAmplitud->value());
+        intValorAmplitud = static_cast<int16_t>(fntAjusteBarra(vscAmplitud));
         QList<std::optional<QByteArray>> ordenes = {fntTramaAmplitud(intValorAmplitud)};
         if (intValorFrecuencia == 0) {
             ordenes.append(fntTramaAmplitud(0));
@@ -256,7 +257,7 @@ void frmAdquisicion::vscFrecuencia_Change() {
     OperacionEnCurso operacion(this);
     subHabilitaBarras(false);
     if (intValorFrecuencia < kNumeroDivisores) {
-        intValorFrecuencia = static_cast<int16_t>(vscFrecuencia->value());
+        intValorFrecuencia = static_cast<int16_t>(fntAjusteBarra(vscFrecuencia));
         if (intValorFrecuencia != 0) {
             subEnviaOrdenes(
                 {fntTramaFrecuencia(intTablaDivisores[static_cast<std::size_t>(intValorFrecuencia)]),

@@ -3,6 +3,7 @@
 // message boxes.
 #pragma once
 
+#include "acquisition/estilos.h"
 #include "acquisition/frm_adquisicion.h"
 #include "ayudas_prueba.h"
 #include "support/kit/charting_kit_inspect.h"
@@ -166,6 +167,13 @@ protected:
 
     static QScrollBar* barra(frmAdquisicion* v, const char* nombre) {
         return v->findChild<QScrollBar*>(nombre);
+    }
+    // A bar's setting (highest at the top), read and set as the window does.
+    static int ajuste(frmAdquisicion* v, const char* nombre) {
+        return fntAjusteBarra(barra(v, nombre));
+    }
+    static void fijaAjuste(frmAdquisicion* v, const char* nombre, int iAjuste) {
+        subFijaAjusteBarra(barra(v, nombre), iAjuste);
     }
     static QString lectura(frmAdquisicion* v, const char* nombre) {
         return v->findChild<QLabel*>(nombre)->text();

@@ -28,9 +28,9 @@ TEST_F(PruebaAdquisicion, CargaConSusValoresIniciales) {
     EXPECT_FALSE(A::temporizador(v));
     EXPECT_EQ(A::temporizadorIntervalo(v), 1000);
     EXPECT_FALSE(barrasHabilitadas(v));
-    EXPECT_EQ(barra(v, "vscFrecuencia")->value(), 1);
+    EXPECT_EQ(ajuste(v, "vscFrecuencia"), 1);
     EXPECT_EQ(barra(v, "vscFrecuencia")->maximum(), 58);
-    EXPECT_EQ(barra(v, "vscAmplitud")->value(), 0);
+    EXPECT_EQ(ajuste(v, "vscAmplitud"), 0);
     EXPECT_EQ(barra(v, "vscAmplitud")->maximum(), 255);
     EXPECT_EQ(lectura(v, "lblFrecuencia"), "0 Hz");
     EXPECT_EQ(lectura(v, "lblAmplitud"), "0.0 V");

@@ -48,8 +48,8 @@ TEST_F(PruebaAdquisicion, CambiosDeLasBarras) {
     };
     for (const Paso& paso : pasos) {
         SCOPED_TRACE(::testing::Message() << paso.barra << " = " << paso.valor);
-        barra(v, paso.barra)->setValue(paso.valor);
-        // The bar handler runs to its end before setValue returns.
+        fijaAjuste(v, paso.barra, paso.valor);
+        // The bar handler runs to its end before fijaAjuste returns.
         procesaEventos(20);
         EXPECT_EQ(pty.leeDisponible(), paso.esperado);
         EXPECT_EQ(lectura(v, "lblAmplitud"), paso.lecturaAmplitud);
@@ -64,15 +64,15 @@ TEST_F(PruebaAdquisicion, LecturaDeAmplitudConComaEnEspanol) {
     LocaleFijo es(QLocale(QLocale::Spanish, QLocale::Spain));
     frmAdquisicion* v = creaVentana();
     inicia(v);
-    barra(v, "vscAmplitud")->setValue(255);
+    fijaAjuste(v, "vscAmplitud", 255);
     EXPECT_EQ(lectura(v, "lblAmplitud"), "24,0 V");
 }
 
 TEST_F(PruebaAdquisicion, ReanudarDesdePausaPoneLaEstimulacionEnReposo) {
     frmAdquisicion* v = creaVentana();
     inicia(v);
-    barra(v, "vscAmplitud")->setValue(100);
-    barra(v, "vscFrecuencia")->setValue(10);
+    fijaAjuste(v, "vscAmplitud", 100);
+    fijaAjuste(v, "vscFrecuencia", 10);
     v->evDetieneAdquisicion();
     procesaEventos(20);
     pty.leeDisponible();
@@ -95,7 +95,7 @@ TEST_F(PruebaAdquisicion, FinalizarDuranteUnEnvio) {
     inicia(v);
     pty.lee(19, 3000);
     QTimer::singleShot(12, [&] { v->evParaAdquisicion(); });
-    barra(v, "vscFrecuencia")->setValue(20);
+    fijaAjuste(v, "vscFrecuencia", 20);
     procesaEventos(30);
     EXPECT_TRUE(mensajes.mensajes.empty());
     EXPECT_EQ(v->iEstadoAdquisicion, 3);
@@ -114,7 +114,7 @@ TEST_F(PruebaAdquisicion, ElDispositivoDesapareceDuranteUnEnvio) {
     pty.lee(19, 3000);
     muestras(v, 20);
     QTimer::singleShot(12, [&] { pty.cierraMaestro(); });
-    barra(v, "vscAmplitud")->setValue(200);
+    fijaAjuste(v, "vscAmplitud", 200);
     procesaEventos(50);
     EXPECT_TRUE(mensajes.mensajes.empty());
     EXPECT_EQ(v->iEstadoAdquisicion, 4);
@@ -122,7 +122,7 @@ TEST_F(PruebaAdquisicion, ElDispositivoDesapareceDuranteUnEnvio) {
     EXPECT_EQ(lectura(v, "lblAmplitud"), "18.8 V");
     EXPECT_EQ(fntLeePunteroEscritura(v->iNumeroVentana), 20);
     // Later changes with the port gone write nothing and report nothing.
-    barra(v, "vscAmplitud")->setValue(10);
+    fijaAjuste(v, "vscAmplitud", 10);
     EXPECT_TRUE(mensajes.mensajes.empty());
 }
 
@@ -137,7 +137,7 @@ TEST_F(PruebaAdquisicion, CerrarDuranteUnEnvio) {
         cierraPuerto();
         v->subCerrarVentana();
     });
-    barra(v, "vscAmplitud")->setValue(30);
+    fijaAjuste(v, "vscAmplitud", 30);
     EXPECT_FALSE(v.isNull()); // still alive while its handler returns
     EXPECT_TRUE(destruida(v));
     EXPECT_TRUE(mensajes.mensajes.empty());

@@ -43,7 +43,7 @@ TEST_F(PruebaAdquisicion, LasBarrasSubenHaciaArribaPorCualquierCamino) {
     inicia(v);
     pty.lee(19, 3000);
     // A frequency other than 0, so that an amplitude change sends its own command alone.
-    barra(v, "vscFrecuencia")->setValue(10);
+    fijaAjuste(v, "vscFrecuencia", 10);
     pty.lee(19, 3000);
 
     enum Sentido { Sube, Baja, Arriba, Abajo };
@@ -69,11 +69,11 @@ TEST_F(PruebaAdquisicion, LasBarrasSubenHaciaArribaPorCualquierCamino) {
     QScrollBar* amplitud = barra(v, "vscAmplitud");
     for (const Via& via : vias) {
         SCOPED_TRACE(via.nombre);
-        amplitud->setValue(100);
+        subFijaAjusteBarra(amplitud, 100);
         pty.lee(9, 3000);
         ASSERT_TRUE(amplitud->isEnabled());
         via.haz(amplitud);
-        const int valor = amplitud->value();
+        const int valor = fntAjusteBarra(amplitud);
         switch (via.sentido) {
         case Sube:
             EXPECT_GT(valor, 100);
@@ -92,16 +92,16 @@ TEST_F(PruebaAdquisicion, LasBarrasSubenHaciaArribaPorCualquierCamino) {
         EXPECT_EQ(pty.lee(9, 3000), tramaAmplitud(valor));
     }
     // The highest value has its thumb at the top.
-    amplitud->setValue(0);
+    subFijaAjusteBarra(amplitud, 0);
     pty.lee(9, 3000);
     const int abajo = alturaPulgar(amplitud);
-    amplitud->setValue(255);
+    subFijaAjusteBarra(amplitud, 255);
     pty.lee(9, 3000);
     EXPECT_LT(alturaPulgar(amplitud), abajo - 50);
     // The frequency bar goes the same way: up raises the index.
     QScrollBar* frecuencia = barra(v, "vscFrecuencia");
     QTest::keyClick(frecuencia, Qt::Key_Up);
-    EXPECT_EQ(frecuencia->value(), 11);
+    EXPECT_EQ(fntAjusteBarra(frecuencia), 11);
     EXPECT_EQ(pty.lee(19, 3000),
               tramaFrecuencia(intTablaDivisores[11]) + tramaAmplitud(v->intValorAmplitud));
 }
@@ -111,14 +111,14 @@ TEST_F(PruebaAdquisicion, LasBarrasNoTienenMenuQueLleveLaEstimulacionAlMaximo) {
     inicia(v);
     pty.lee(19, 3000);
     QScrollBar* amplitud = barra(v, "vscAmplitud");
-    amplitud->setValue(50);
+    subFijaAjusteBarra(amplitud, 50);
     pty.lee(18, 3000);
     const QPoint punto(amplitud->width() / 2, amplitud->height() / 2);
     QContextMenuEvent evento(QContextMenuEvent::Mouse, punto, amplitud->mapToGlobal(punto));
     QApplication::sendEvent(amplitud, &evento);
     procesaEventos(50);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    EXPECT_EQ(amplitud->value(), 50);
+    EXPECT_EQ(fntAjusteBarra(amplitud), 50);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "acquisition/ayudas_prueba.h"
+#include "acquisition/estilos.h"
 #include "acquisition/frm_adquisicion.h"
 #include "support/kit/charting_kit_inspect.h"
 #include "sample_buffer/sample_buffer.h"
@@ -247,9 +248,9 @@ protected:
         ASSERT_NE(barra, nullptr);
         ASSERT_TRUE(barra->isEnabled()) << nombre;
         barra->setSliderDown(true);
-        barra->setSliderPosition(valor);
+        barra->setSliderPosition(fntPosicionAjusteBarra(barra, valor));
         barra->setSliderDown(false);
-        ASSERT_EQ(barra->value(), valor);
+        ASSERT_EQ(fntAjusteBarra(barra), valor);
     }
     static QString lectura(frmAdquisicion* v, const char* nombre) {
         return v->findChild<QLabel*>(QString::fromLatin1(nombre))->text();

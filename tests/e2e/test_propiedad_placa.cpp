@@ -320,11 +320,11 @@ TEST_F(PropiedadPlaca, OrdenesEnMitadDeUnEnvioNoSeMezclanEnLaLinea) {
     // Start 12 ms into an amplitude command: the bars go back to rest after it, whole.
     QTimer::singleShot(12, [&] { boton(6)->trigger(); });
     amplitud->setSliderDown(true);
-    amplitud->setSliderPosition(90);
+    amplitud->setSliderPosition(fntPosicionAjusteBarra(amplitud, 90));
     amplitud->setSliderDown(false);
     procesaEventos(300);
     EXPECT_EQ(a->iEstadoAdquisicion, 1);
-    EXPECT_EQ(amplitud->value(), 0);
+    EXPECT_EQ(fntAjusteBarra(amplitud), 0);
     // The amplitude command begun, then the start's return of both bars to rest.
     EXPECT_TRUE(terminaCon({QStringLiteral("A90"), QStringLiteral("A0"), QStringLiteral("F977"),
                             QStringLiteral("A0")}))

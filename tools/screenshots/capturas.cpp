@@ -4,6 +4,7 @@
 //
 //   orvanto-capturas OUTPUT_FOLDER [PDF_FILE]   (under an X server, e.g. xvfb-run)
 // With PDF_FILE, the history page is also printed to that file.
+#include "acquisition/estilos.h"
 #include "acquisition/frm_adquisicion.h"
 #include "support/kit/charting_kit_inspect.h"
 #include "history/frm_historico_adquisicion.h"
@@ -135,16 +136,16 @@ int main(int argc, char** argv) {
     auto* amplitud = adquisicion->findChild<QScrollBar*>(QStringLiteral("vscAmplitud"));
     auto* frecuencia = adquisicion->findChild<QScrollBar*>(QStringLiteral("vscFrecuencia"));
     subPausa(800);
-    amplitud->setValue(200);
-    frecuencia->setValue(fntIndiceFrecuencia(1));
+    subFijaAjusteBarra(amplitud, 200);
+    subFijaAjusteBarra(frecuencia, fntIndiceFrecuencia(1));
     subPausa(3500);
-    frecuencia->setValue(fntIndiceFrecuencia(50));
+    subFijaAjusteBarra(frecuencia, fntIndiceFrecuencia(50));
     subPausa(2200);
     if (!fntGuarda(&principal, salida + QStringLiteral("/adquisicion.png"))) {
         std::fprintf(stderr, "could not save the live screenshot\n");
         return 1;
     }
-    frecuencia->setValue(0);
+    subFijaAjusteBarra(frecuencia, 0);
     subPausa(1500);
 
     // Finish: the real save prompt, taken while it waits, then saved with "," and ";".
