@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QPalette>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -54,68 +53,15 @@ void subLlenaListasGraficos(QComboBox* comCanalesVisibles, QComboBox* comSegundo
     comCanalesVisibles->setCurrentIndex(std::clamp(iModoGrafico, 0, kNumeroModosGrafico - 1));
 }
 
-namespace {
-
-// Sends a bar the wheel turned the other way round.
-class RuedaInvertida : public QObject {
-public:
-    explicit RuedaInvertida(QObject* padre) : QObject(padre) {}
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (evento->type() != QEvent::Wheel || enviando_) {
-            return false;
-        }
-        const auto* rueda = static_cast<QWheelEvent*>(evento);
-        QWheelEvent girada(rueda->position(), rueda->globalPosition(), -rueda->pixelDelta(),
-                           -rueda->angleDelta(), rueda->buttons(), rueda->modifiers(),
-                           rueda->phase(), rueda->inverted(), rueda->source());
-        enviando_ = true;
-        QCoreApplication::sendEvent(objeto, &girada);
-        enviando_ = false;
-        evento->setAccepted(girada.isAccepted());
-        return true;
-    }
-
-private:
-    bool enviando_ = false;
-};
-
-} // namespace
-
 void subBarraConMaximoArriba(QScrollBar* barra) {
-    barra->setInvertedAppearance(true);
-    barra->setInvertedControls(true);
+    // The bar itself keeps Qt's own sense, its value growing downwards, so that its arrows, keys,
+    // track, wheel and thumb all move it the way they point with nothing turned round; the setting
+    // it stands for is read upside down (fntAjusteBarra), highest at the top.
     barra->setContextMenuPolicy(Qt::NoContextMenu);
-    // With the scale upside down the bar still steps by its own sense (the top arrow lowers the
-    // value, so the thumb would go down): every step or page move is turned round about the current
-    // value before it is applied, and Home and End swap ends. Dragging is left alone: the thumb goes
-    // where it is put. The wheel is turned round as it arrives.
-    barra->installEventFilter(new RuedaInvertida(barra));
-    QObject::connect(barra, &QAbstractSlider::actionTriggered, barra, [barra](int accion) {
-        switch (accion) {
-        case QAbstractSlider::SliderSingleStepAdd:
-        case QAbstractSlider::SliderSingleStepSub:
-        case QAbstractSlider::SliderPageStepAdd:
-        case QAbstractSlider::SliderPageStepSub:
-            break;
-        case QAbstractSlider::SliderToMinimum:
-            barra->setSliderPosition(barra->maximum());
-            return;
-        case QAbstractSlider::SliderToMaximum:
-            barra->setSliderPosition(barra->minimum());
-            return;
-        default:
-            return;
-        }
-        const int actual = barra->value();
-        const int nueva = 2 * actual - barra->sliderPosition();
-        barra->setSliderPosition(std::clamp(nueva, barra->minimum(), barra->maximum()));
-    });
 }
 
 int fntAjusteBarra(const QScrollBar* barra) {
-    return barra->value();
+    return fntPosicionAjusteBarra(barra, barra->value());
 }
 
 void subFijaAjusteBarra(QScrollBar* barra, int iAjuste) {
@@ -123,7 +69,6 @@ void subFijaAjusteBarra(QScrollBar* barra, int iAjuste) {
 }
 
 int fntPosicionAjusteBarra(const QScrollBar* barra, int iAjuste) {
-    // The inverted appearance already puts the highest value at the top.
-    (void)barra;
-    return iAjuste;
+    // The same turn both ways: a setting and its position mirror each other about the range.
+    return barra->minimum() + barra->maximum() - iAjuste;
 }

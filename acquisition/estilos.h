@@ -23,13 +23,13 @@ void subLlenaListasGraficos(QComboBox* comCanalesVisibles, QComboBox* comSegundo
                             int iSegundos);
 
 class QScrollBar;
-// A vertical scroll bar whose highest value stands at the top, and which every way of moving it
-// (arrow buttons, a click in the track, keys, the wheel, dragging the thumb) moves the way its
-// thumb goes: up raises the value. Home and End go to the top and bottom values. It offers no
-// context menu, which could jump the value to an end by accident.
+// A vertical scroll bar for a setting whose highest value stands at the top, and which every way
+// of moving it (arrow buttons, a click in the track, keys, the wheel, dragging the thumb) moves
+// the way its thumb goes: up raises the setting. Home and End go to the top and bottom. It offers
+// no context menu, which could jump the setting to an end by accident. The bar's own value runs
+// top-down, so the setting is read and set only through the three functions below.
 void subBarraConMaximoArriba(QScrollBar* barra);
 // The setting such a bar stands at, from its minimum at the bottom to its maximum at the top.
-// Every reader of the setting goes through here, never through the bar's value().
 int fntAjusteBarra(const QScrollBar* barra);
 // Puts such a bar at a setting; as with setValue, valueChanged is emitted if the bar moves.
 void subFijaAjusteBarra(QScrollBar* barra, int iAjuste);
