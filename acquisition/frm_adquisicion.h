@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/frm_ventana_hija.h"
+#include "stimulator/serial_control.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,7 +19,6 @@ class QGroupBox;
 class QLabel;
 class QScrollBar;
 class QTimer;
-class SerialControl;
 
 class frmAdquisicion : public frmVentanaHija {
     Q_OBJECT
@@ -39,7 +39,7 @@ public:
     void evDetieneAdquisicion() override;
     void evParaAdquisicion() override;
     int16_t intGrabaInciaAdquisicion() override;
-    void subDeshaceInicio() override;
+    void subSueltaPlaca() override;
     void evPreparaImpresora() override;
     void evParametrosImpresion() override;
     void evImprimeMuñeco() override;
@@ -70,20 +70,28 @@ private:
     void vscFrecuencia_Change();
     void tmrSegundo_Timer();
     void subRefrescaDisponibilidad();
-    // Start operations shared by evInciaAdquisicion and intGrabaInciaAdquisicion.
+    // Start operations shared by evInciaAdquisicion and intGrabaInciaAdquisicion: the board taken
+    // (the port opened), then state, timer and bars, in one step.
     void subInicia(int16_t iEstadoDestino);
+    // Takes the board for this window; false, after the message, when the port cannot be opened.
+    bool fntTomaPlaca();
+    // Finish's first half: timer off, state finished, bars disabled, the board let go of.
+    void subPara();
     void subHabilitaBarras(bool bHabilita);
     // "¿Deseas guardar el experimento?": true when the user chose OK.
     bool fntPreguntaGuardar();
-    // Sends stimulator commands, in one go, through the main window's port, when this window may
-    // stimulate (it owns the board and its bars are usable). Nothing is written to a closed port; a
-    // command cut short because the window was finished, closed or let go of the board stops
-    // quietly, and so does one cut by a lost device (reported once by the main window); any other
-    // failure of the port is reported.
-    void subEnviaOrdenes(const QList<std::optional<QByteArray>>& ordenes);
+    // The same question when the window closes (or the program leaves), with a third way out.
+    enum class RespuestaCierre { Guardar, NoGuardar, Cancelar };
+    RespuestaCierre fntPreguntaGuardarAlCerrar();
+    // Queues a bar's stimulator commands, in one go, on the board session, when this window may
+    // stimulate (it owns the board and its bars are usable); the bars stay disabled until they are
+    // out. Nothing is queued on a closed port.
+    void subEnviaOrdenes(const QList<std::optional<QByteArray>>& ordenes, QScrollBar* barra);
     bool fntPuedeEstimular() const;
-    // End of a bar's command: the bars as the state now says, the focus back to the bar.
-    void subFinEnvioBarra(QScrollBar* barra);
+    // End of a bar's command: a failure reported (not a drop on purpose, nor a lost device, which
+    // is reported once by the main window), the bars as the state now says, the focus back to the
+    // bar.
+    void subFinEnvioBarra(QScrollBar* barra, const std::optional<ErrorSerie>& error);
     // Saving: the format dialog, then the file.
     enum class ResultadoGrabacion { Grabada, Cancelada, Fallida };
     ResultadoGrabacion fntGraba();
@@ -135,24 +143,13 @@ private:
 
     // Samples stored since the last successful save.
     bool bGrabacionPendiente = false;
-    // Bar commands of this window going out now (one may run inside another's wait).
+    // Bar commands of this window queued and not yet out.
     int iEnviosEnCurso = 0;
     // Operations of this window on the stack that may run the event loop, and a close that has
     // to wait for them.
     int iOperacionesEnCurso = 0;
     bool bDestruccionPendiente = false;
     bool bCerrada = false;
-    // What a start or record command changed on its first call, so that it can be undone when the
-    // port does not open.
-    struct EstadoPrevio {
-        bool bValido = false;
-        int16_t iEstado = 0;
-        bool bPropiedad = false;
-        frmVentanaHija* frmActiva = nullptr;
-        bool bTemporizador = false;
-        bool bBarrasHabilitadas = false;
-        uint32_t lngTiempoInicio = 0;
-    } estadoPrevio;
 
     // Controls.
     QFrame* fraMArco0 = nullptr;

@@ -11,8 +11,10 @@
 #include "common/ventana_principal.h"
 #include "stimulator/mod_control_pic.h"
 #include "stimulator/serial_control.h"
+#include "stimulator/sesion_placa.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -43,68 +45,49 @@ void frmAdquisicion::subRefrescaDisponibilidad() {
     }
 }
 
-void frmAdquisicion::subInicia(int16_t iEstadoDestino) {
-    OperacionEnCurso operacion(this);
+bool frmAdquisicion::fntTomaPlaca() {
     IVentanaPrincipal* principal = fntVentanaPrincipal();
-    const auto puertoAbierto = [principal] {
-        return principal != nullptr && principal->fntPuertoUtilizado().PortOpen();
-    };
-    // With the port closed the main window opens it after this call; keep what is needed to go
-    // back should that fail.
-    if (!puertoAbierto()) {
-        estadoPrevio = EstadoPrevio{true,
-                                    iEstadoAdquisicion,
-                                    bPropiedad,
-                                    frmAdquisicionActiva.data(),
-                                    tmrSegundo->isActive(),
-                                    vscAmplitud->isEnabled(),
-                                    lngTiempoInicio};
-    } else {
-        estadoPrevio.bValido = false;
+    if (principal == nullptr) {
+        return false;
+    }
+    try {
+        return principal->fntSesionPlaca().toma(this);
+    } catch (const ErrorSerie& error) {
+        subMensajeError(this, error.textoMensaje());
+        return false;
+    }
+}
+
+void frmAdquisicion::subInicia(int16_t iEstadoDestino) {
+    // A finished window stays finished, with its timer off and its scroll bars disabled.
+    if (bCerrada || iEstadoAdquisicion == kEstadoFinalizado) {
+        return;
+    }
+    // The board first (the port opened when it is closed): when it cannot be had, nothing changes.
+    if (!fntTomaPlaca()) {
+        return;
     }
     if (iEstadoDestino == kEstadoGrabando && iEstadoAdquisicion != kEstadoGrabando) {
-        // Every record command restarts the recording time base, once: the main window calls
-        // this twice per command, and when the port is already open the samples taken while the
-        // bars go back to rest are recorded between the two calls, so a second restart would
-        // send the times of one stretch back to 0 in its middle.
+        // Every record command restarts the recording time base.
         lngTiempoInicio = 0;
-    }
-    // A finished window stays finished, with its timer off and its scroll bars disabled.
-    if (iEstadoAdquisicion == kEstadoFinalizado) {
-        return;
     }
     if (!tmrSegundo->isActive()) {
         tmrSegundo->start();
     }
     const OrdenAdquisicion orden = iEstadoDestino == kEstadoGrabando ? OrdenAdquisicion::GrabaInicia
                                                                      : OrdenAdquisicion::Inicia;
-    const int16_t siguiente = fntEstadoSiguiente(orden, iEstadoAdquisicion);
-    if (iEstadoAdquisicion == kEstadoReposo) {
-        iEstadoAdquisicion = siguiente;
+    // Only an idle or a paused window changes state (and says so); a running one starts its
+    // stimulation again from rest.
+    if (iEstadoAdquisicion == kEstadoReposo || iEstadoAdquisicion == kEstadoPausa) {
+        iEstadoAdquisicion = fntEstadoSiguiente(orden, iEstadoAdquisicion);
         bPropiedad = true;
-        frmAdquisicionActiva = this;
-        if (principal != nullptr) {
-            principal->subAjustaEstadoAdquisicion(this, siguiente, true);
-        }
-    } else if (iEstadoAdquisicion == kEstadoPausa) {
-        frmAdquisicionActiva = this;
-        iEstadoAdquisicion = siguiente;
-        if (principal != nullptr) {
-            principal->subAjustaEstadoAdquisicion(this, siguiente, bPropiedad);
-        }
-        bPropiedad = true;
-    }
-    if (puertoAbierto()) {
-        // Stimulation back to rest; each bar whose value changes sends its commands now.
-        subFijaAjusteBarra(vscAmplitud, 0);
-        if (bCerrada) {
-            return;
-        }
-        subFijaAjusteBarra(vscFrecuencia, 0);
-        if (bCerrada) {
-            return;
+        if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
+            principal->subAjustaEstadoAdquisicion(this, iEstadoAdquisicion, true);
         }
     }
+    // Stimulation back to rest; each bar whose value changes queues its commands.
+    subFijaAjusteBarra(vscAmplitud, 0);
+    subFijaAjusteBarra(vscFrecuencia, 0);
     subHabilitaBarras(fntBarrasHabilitadas(iEstadoAdquisicion));
 }
 
@@ -115,28 +98,6 @@ void frmAdquisicion::evInciaAdquisicion() {
 int16_t frmAdquisicion::intGrabaInciaAdquisicion() {
     subInicia(kEstadoGrabando);
     return 0;
-}
-
-void frmAdquisicion::subDeshaceInicio() {
-    if (!estadoPrevio.bValido || bCerrada) {
-        return;
-    }
-    estadoPrevio.bValido = false;
-    iEstadoAdquisicion = estadoPrevio.iEstado;
-    bPropiedad = estadoPrevio.bPropiedad;
-    frmAdquisicionActiva = estadoPrevio.frmActiva;
-    lngTiempoInicio = estadoPrevio.lngTiempoInicio;
-    if (estadoPrevio.bTemporizador) {
-        if (!tmrSegundo->isActive()) {
-            tmrSegundo->start();
-        }
-    } else {
-        tmrSegundo->stop();
-    }
-    subHabilitaBarras(estadoPrevio.bBarrasHabilitadas);
-    if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
-        principal->subAjustaEstadoAdquisicion(this, iEstadoAdquisicion, bPropiedad);
-    }
 }
 
 void frmAdquisicion::evDetieneAdquisicion() {
@@ -159,28 +120,52 @@ bool frmAdquisicion::fntPreguntaGuardar() {
     return fntMensaje(peticion) == QMessageBox::Ok;
 }
 
-void frmAdquisicion::evParaAdquisicion() {
-    OperacionEnCurso operacion(this);
-    const bool bGrababa = iEstadoAdquisicion == kEstadoGrabando;
-    // From this moment nothing more is taken or stored, and the board is put at rest; only then
-    // is the user asked about saving, so the recording ends where Finish was chosen.
+void frmAdquisicion::subPara() {
+    // From this moment nothing more is taken or stored, and the board is let go of (its rest
+    // sequence queued).
     tmrSegundo->stop();
+    const bool bTeniaPlaca = bPropiedad || frmAdquisicionActiva == this;
     bPropiedad = false;
     iEstadoAdquisicion = fntEstadoSiguiente(OrdenAdquisicion::Para, iEstadoAdquisicion);
     subHabilitaBarras(false);
-    IVentanaPrincipal* principal = fntVentanaPrincipal();
-    if (principal != nullptr) {
-        principal->subLiberaPlaca(this);
-    } else if (frmAdquisicionActiva == this) {
-        frmAdquisicionActiva = nullptr;
+    if (bTeniaPlaca) {
+        if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
+            principal->subLiberaPlaca(this);
+        }
     }
+}
+
+void frmAdquisicion::subSueltaPlaca() {
+    // An idle or finished window that does not hold the board has nothing to stop.
+    const bool bActiva = iEstadoAdquisicion == kEstadoEnMarcha ||
+                         iEstadoAdquisicion == kEstadoGrabando || iEstadoAdquisicion == kEstadoPausa;
+    if (bCerrada || (!bActiva && !bPropiedad && frmAdquisicionActiva != this)) {
+        return;
+    }
+    subPara();
+    if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
+        principal->subAjustaEstadoAdquisicion(this, iEstadoAdquisicion, false);
+    }
+}
+
+void frmAdquisicion::evParaAdquisicion() {
+    OperacionEnCurso operacion(this);
+    const bool bGrababa = iEstadoAdquisicion == kEstadoGrabando;
+    // Stopped and at rest first; only then is the user asked about saving, so the recording ends
+    // where Finish was chosen.
+    subPara();
     if (bCerrada) {
         return;
     }
+    IVentanaPrincipal* principal = fntVentanaPrincipal();
     if (principal != nullptr) {
         principal->subAjustaEstadoAdquisicion(this, kEstadoFinalizado, false);
     }
     if (bGrababa && fntPreguntaGuardar()) {
+        // The program may have been ended while the question was up: it has saved what it had.
+        if (bCerrada || (principal != nullptr && principal->fntTerminando())) {
+            return;
+        }
         evGrabaHistorico();
     }
 }
@@ -192,36 +177,55 @@ bool frmAdquisicion::fntPuedeEstimular() const {
     return !bCerrada && frmAdquisicionActiva == this && fntBarrasHabilitadas(iEstadoAdquisicion);
 }
 
-void frmAdquisicion::subEnviaOrdenes(const QList<std::optional<QByteArray>>& ordenes) {
+void frmAdquisicion::subEnviaOrdenes(const QList<std::optional<QByteArray>>& ordenes,
+                                     QScrollBar* barra) {
     IVentanaPrincipal* principal = fntVentanaPrincipal();
-    if (principal == nullptr || !fntPuedeEstimular()) {
-        return;
-    }
-    SerialControl& puerto = principal->fntPuertoUtilizado();
-    if (!puerto.PortOpen()) {
-        return;
-    }
-    ++iEnviosEnCurso;
-    try {
-        ::subEnviaOrdenes(puerto, ordenes);
-    } catch (const ErrorSerie& error) {
-        // Finished, closed or let go while the command was going out (the port was closed on
-        // purpose), or the device is gone, which is reported once on its own.
-        if (fntPuedeEstimular() && !puerto.dispositivoPerdidoDesdeApertura() &&
-            error.numero() != errores_serie::kDispositivoPerdido) {
-            subMensajeError(this, error.textoMensaje());
+    bool bEnviadas = false;
+    if (principal != nullptr && fntPuedeEstimular()) {
+        SesionPlaca& sesion = principal->fntSesionPlaca();
+        QPointer<frmAdquisicion> ventana = this;
+        try {
+            bEnviadas = sesion.envia(this, ordenes,
+                                     [ventana, barra](const std::optional<ErrorSerie>& error) {
+                                         if (ventana) {
+                                             --ventana->iEnviosEnCurso;
+                                             ventana->subFinEnvioBarra(barra, error);
+                                         }
+                                     });
+        } catch (const ErrorSerie& error) {
+            subFinEnvioBarra(barra, error);
+            return;
         }
     }
-    --iEnviosEnCurso;
+    if (bEnviadas) {
+        ++iEnviosEnCurso;
+    } else {
+        subFinEnvioBarra(barra, std::nullopt);
+    }
 }
 
-void frmAdquisicion::subFinEnvioBarra(QScrollBar* barra) {
+void frmAdquisicion::subFinEnvioBarra(QScrollBar* barra, const std::optional<ErrorSerie>& error) {
     if (bCerrada) {
         return;
     }
+    // Finished, closed or let go of while the command was going out (the frames were dropped on
+    // purpose), or the device is gone, which is reported once on its own: nothing to say. Any other
+    // failure of the port is reported.
+    if (error) {
+        IVentanaPrincipal* principal = fntVentanaPrincipal();
+        if (principal != nullptr && fntPuedeEstimular() &&
+            !principal->fntSesionPlaca().puerto().dispositivoPerdidoDesdeApertura() &&
+            error->numero() != errores_serie::kDispositivoPerdido &&
+            error->numero() != errores_serie::kPuertoCerrado) {
+            subMensajeError(this, error->textoMensaje());
+        }
+        if (bCerrada) {
+            return;
+        }
+    }
     if (fntBarrasHabilitadas(iEstadoAdquisicion)) {
         subHabilitaBarras(true);
-        if (iEnviosEnCurso == 0) {
+        if (iEnviosEnCurso == 0 && barra != nullptr && isActiveWindow()) {
             barra->setFocus();
         }
     } else {
@@ -233,44 +237,32 @@ void frmAdquisicion::vscAmplitud_Change() {
     if (bCerrada) {
         return;
     }
-    OperacionEnCurso operacion(this);
     subHabilitaBarras(false);
-    if (intValorAmplitud < 256) {
-        intValorAmplitud = static_cast<int16_t>(fntAjusteBarra(vscAmplitud));
-        QList<std::optional<QByteArray>> ordenes = {fntTramaAmplitud(intValorAmplitud)};
-        if (intValorFrecuencia == 0) {
-            ordenes.append(fntTramaAmplitud(0));
-        }
-        subEnviaOrdenes(ordenes);
-    }
-    if (bCerrada) {
-        return;
-    }
+    intValorAmplitud = static_cast<int16_t>(fntAjusteBarra(vscAmplitud));
     lblAmplitud->setText(fntTextoAmplitud(intValorAmplitud));
-    subFinEnvioBarra(vscAmplitud);
+    QList<std::optional<QByteArray>> ordenes = {fntTramaAmplitud(intValorAmplitud)};
+    if (intValorFrecuencia == 0) {
+        ordenes.append(fntTramaAmplitud(0));
+    }
+    subEnviaOrdenes(ordenes, vscAmplitud);
 }
 
 void frmAdquisicion::vscFrecuencia_Change() {
     if (bCerrada) {
         return;
     }
-    OperacionEnCurso operacion(this);
     subHabilitaBarras(false);
-    if (intValorFrecuencia < kNumeroDivisores) {
-        intValorFrecuencia = static_cast<int16_t>(fntAjusteBarra(vscFrecuencia));
-        if (intValorFrecuencia != 0) {
-            subEnviaOrdenes(
-                {fntTramaFrecuencia(intTablaDivisores[static_cast<std::size_t>(intValorFrecuencia)]),
-                 fntTramaAmplitud(intValorAmplitud)});
-        } else {
-            subEnviaOrdenes({fntTramaFrecuencia(intTablaDivisores[1]), fntTramaAmplitud(0)});
-        }
-    }
-    if (bCerrada) {
-        return;
-    }
+    intValorFrecuencia = static_cast<int16_t>(fntAjusteBarra(vscFrecuencia));
     lblFrecuencia->setText(fntTextoFrecuencia(intValorFrecuencia));
-    subFinEnvioBarra(vscFrecuencia);
+    if (intValorFrecuencia != 0) {
+        subEnviaOrdenes(
+            {fntTramaFrecuencia(intTablaDivisores[static_cast<std::size_t>(intValorFrecuencia)]),
+             fntTramaAmplitud(intValorAmplitud)},
+            vscFrecuencia);
+    } else {
+        subEnviaOrdenes({fntTramaFrecuencia(intTablaDivisores[1]), fntTramaAmplitud(0)},
+                        vscFrecuencia);
+    }
 }
 
 // --- Samples and counters ---

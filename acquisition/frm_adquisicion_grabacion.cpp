@@ -91,31 +91,52 @@ void frmAdquisicion::evImprimeMuñeco() {
 
 // --- Closing ---
 
+frmAdquisicion::RespuestaCierre frmAdquisicion::fntPreguntaGuardarAlCerrar() {
+    PeticionMensaje peticion;
+    peticion.padre = this;
+    peticion.icono = QMessageBox::NoIcon;
+    peticion.titulo = QStringLiteral("Atención");
+    peticion.texto = QStringLiteral("¿Deseas guardar el experimento?");
+    peticion.botones = QMessageBox::Ok | QMessageBox::Discard | QMessageBox::Cancel;
+    peticion.textosBotones = {{QMessageBox::Discard, QStringLiteral("No guardar")}};
+    switch (fntMensaje(peticion)) {
+    case QMessageBox::Ok:
+        return RespuestaCierre::Guardar;
+    case QMessageBox::Discard:
+        return RespuestaCierre::NoGuardar;
+    default:
+        return RespuestaCierre::Cancelar;
+    }
+}
+
 void frmAdquisicion::subCerrarVentana() {
     if (bCerrada) {
         return;
     }
     {
         OperacionEnCurso operacion(this);
-        // A recording that was never saved is not thrown away without asking; when the user wants
-        // it saved and that does not happen (the format dialog cancelled, a failed save), the
-        // window and its recording stay.
-        if (bGrabacionPendiente && fntLeePunteroEscritura(iNumeroVentana) > 0 &&
-            fntPreguntaGuardar() && fntGraba() != ResultadoGrabacion::Grabada) {
+        // Stopped and at rest before anything is asked: a window that runs, records or holds the
+        // board lets go of it now.
+        subSueltaPlaca();
+        IVentanaPrincipal* principal = fntVentanaPrincipal();
+        // A recording that was never saved is not thrown away without asking. Save: when that
+        // does not happen (the format dialog cancelled, a failed save) the window and its
+        // recording stay. Cancel: the close is abandoned and everything stays.
+        if (bGrabacionPendiente && fntLeePunteroEscritura(iNumeroVentana) > 0) {
+            const RespuestaCierre respuesta = fntPreguntaGuardarAlCerrar();
+            // The program may have been ended while the question was up: it has saved what it had.
+            if (bCerrada || (principal != nullptr && principal->fntTerminando())) {
+                return;
+            }
+            if (respuesta == RespuestaCierre::Cancelar) {
+                return;
+            }
+            if (respuesta == RespuestaCierre::Guardar && fntGraba() != ResultadoGrabacion::Grabada) {
+                return;
+            }
+        }
+        if (bCerrada || (principal != nullptr && principal->fntTerminando())) {
             return;
-        }
-        if (bCerrada) {
-            return;
-        }
-        // The window goes: if it owns the board, the board is put at rest and the port closed.
-        if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
-            principal->subLiberaPlaca(this);
-        }
-        if (bCerrada) {
-            return;
-        }
-        if (frmAdquisicionActiva == this) {
-            frmAdquisicionActiva = nullptr;
         }
         bCancelaCierre = false;
         bCerrada = true;

@@ -1,5 +1,6 @@
 #include "common/dialogos.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -26,6 +27,11 @@ QMessageBox::StandardButton fntMensaje(const PeticionMensaje& peticion) {
     }
     QMessageBox caja(peticion.icono, peticion.titulo, peticion.texto, peticion.botones,
                      peticion.padre);
+    for (const auto& [boton, texto] : peticion.textosBotones) {
+        if (QAbstractButton* b = caja.button(boton)) {
+            b->setText(texto);
+        }
+    }
     return static_cast<QMessageBox::StandardButton>(caja.exec());
 }
 

@@ -2,7 +2,9 @@
 // By default they are QMessageBox and QFileDialog; a test installs its own responders.
 #pragma once
 
+#include <QList>
 #include <QMessageBox>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -15,6 +17,8 @@ struct PeticionMensaje {
     QString titulo;
     QString texto;
     QMessageBox::StandardButtons botones = QMessageBox::Ok;
+    // Texts of buttons that do not keep their standard text (Qt's own, in Spanish).
+    QList<QPair<QMessageBox::StandardButton, QString>> textosBotones;
 };
 
 struct PeticionFichero {

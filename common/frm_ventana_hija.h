@@ -45,10 +45,9 @@ public:
     virtual void evParaAdquisicion() {}
     // Non-zero ends the record sequence at once.
     virtual int16_t intGrabaInciaAdquisicion() { return 1; }
-    // The port could not be opened after the first call of a start or record command: go back to
-    // the state the window had before that command (state, ownership, timer, scroll bars,
-    // receiving window).
-    virtual void subDeshaceInicio() {}
+    // The program is leaving (exit or system end): a window that runs, records or holds the board
+    // stops as Finish stops it (no more samples, the board let go of), without asking anything.
+    virtual void subSueltaPlaca() {}
     virtual void evAtrasN() {}
     virtual void evAtras() {}
     virtual void evDelante() {}

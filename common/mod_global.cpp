@@ -16,7 +16,14 @@ QString strRutaAplicacion;
 QString strDirectorioDatos;
 double dblMinimoFuerzaDefecto = 0;
 double dblMaximoFuerzaDefecto = 0;
-QPointer<frmVentanaHija> frmAdquisicionActiva;
+namespace {
+QPointer<frmVentanaHija> g_adquisicionActiva;
+}
+const QPointer<frmVentanaHija>& frmAdquisicionActiva = g_adquisicionActiva;
+
+void subFijaAdquisicionActiva(frmVentanaHija* ventana) {
+    g_adquisicionActiva = ventana;
+}
 int32_t lngContadorVentanas = 0;
 int16_t intVentanasAbiertas = 0;
 
@@ -28,7 +35,7 @@ void subReiniciaGlobales() {
     strDirectorioDatos.clear();
     dblMinimoFuerzaDefecto = 0;
     dblMaximoFuerzaDefecto = 0;
-    frmAdquisicionActiva = nullptr;
+    g_adquisicionActiva = nullptr;
     lngContadorVentanas = 0;
     intVentanasAbiertas = 0;
 }

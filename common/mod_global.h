@@ -31,9 +31,11 @@ extern QString strDirectorioDatos;
 // Default force range of a new window.
 extern double dblMinimoFuerzaDefecto;
 extern double dblMaximoFuerzaDefecto;
-// The acquisition window that receives the board's samples, or none. Guarded: it reads as null
-// once that window has been destroyed.
-extern QPointer<frmVentanaHija> frmAdquisicionActiva;
+// The acquisition window that owns the board and receives its samples, or none. Guarded: it reads
+// as null once that window has been destroyed. Read-only: the board session alone changes it,
+// through subFijaAdquisicionActiva (tests use that too, to stand in for a session).
+extern const QPointer<frmVentanaHija>& frmAdquisicionActiva;
+void subFijaAdquisicionActiva(frmVentanaHija* ventana);
 // Number of the next child window (also the handle of its sample buffer).
 extern int32_t lngContadorVentanas;
 // Child windows created in this run; never decreased.

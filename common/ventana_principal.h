@@ -7,7 +7,7 @@
 #include <cstdint>
 
 class QWidget;
-class SerialControl;
+class SesionPlaca;
 class frmVentanaHija;
 
 class IVentanaPrincipal {
@@ -17,8 +17,8 @@ public:
     // Availability of menus and toolbar for a window, its state and its ownership flag.
     virtual void subAjustaEstadoAdquisicion(frmVentanaHija* frmVentana, int16_t iEstadoAdquisicion,
                                             bool bPropiedad) = 0;
-    // The main window's serial control, through which the board is reached.
-    virtual SerialControl& fntPuertoUtilizado() = 0;
+    // The board session: the serial control through which the board is reached, and who owns it.
+    virtual SesionPlaca& fntSesionPlaca() = 0;
     // Text of a status bar panel (1 elapsed time, 2 samples per second, 3 free buffer).
     virtual void subEscribePanel(int iPanel, const QString& strTexto) = 0;
     // The child window that has the focus inside the main window, or null.
@@ -29,10 +29,13 @@ public:
     virtual void subIndicadoresPuerto(int16_t intPuerto) = 0;
     // The main window as a widget (owner of dialogs and message boxes).
     virtual QWidget* fntWidget() = 0;
-    // The window that owns the board lets go of it: it stops receiving samples, the board is put at
-    // rest (after the frame being sent, if any) and the port is closed. Does nothing when another
-    // window owns the board.
+    // The window that owns the board lets go of it: it stops receiving samples at once, the rest
+    // sequence is queued (after the frame being sent, if any) and the port closes once it is out.
+    // Does nothing when another window owns the board.
     virtual void subLiberaPlaca(frmVentanaHija* frmPropietaria) = 0;
+    // The program is ending (asked by the system, or its last rest sequence is out): code that
+    // comes back from a dialog does nothing more.
+    virtual bool fntTerminando() const { return false; }
 };
 
 // The main window of this run, or null before it has loaded.

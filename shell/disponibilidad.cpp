@@ -154,6 +154,10 @@ Distribucion fntDistribucion(TipoVentana tipo, int16_t iEstadoAdquisicion, bool 
         } else {
             d.bDescartaMuestras = (iEstadoAdquisicion == 2);
         }
+    } else if (bOtraPropietaria) {
+        // Whatever window is in front, the port does not change under the window that owns it.
+        d.opciones[kTituloHerramientas][2].habilitado = false;
+        d.botones[10].habilitado = false;
     }
     return d;
 }

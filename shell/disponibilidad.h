@@ -56,5 +56,6 @@ struct Distribucion {
 // One window at a time owns the board, from its start or record command until it finishes or
 // closes: while another window does, none of this window's acquisition commands (menu entries and
 // buttons) nor the port change can be used, and the discard flag is left to the owner's own calls.
+// With a history window or no window in front, the port change cannot be used either.
 Distribucion fntDistribucion(TipoVentana tipo, int16_t iEstadoAdquisicion, bool bPropiedad,
                              bool bPuertoAbierto, bool bOtraPropietaria = false);

@@ -65,9 +65,19 @@ frmMDIPrincipal::frmMDIPrincipal(FabricaVentanas fabrica, QWidget* parent)
     subCreaBarraEstado();
 
     connect(&mscPuertoSerie, &SerialControl::OnComm, this, &frmMDIPrincipal::mscPuertoSerie_OnComm);
-    connect(&mscPuertoSerie, &SerialControl::dispositivoPerdido, this,
+    connect(&sesion_, &SesionPlaca::dispositivoPerdido, this,
             &frmMDIPrincipal::subDispositivoPerdido, Qt::QueuedConnection);
-    lngUltimaCesion_ = fntRelojMilisegundos();
+    connect(&sesion_, &SesionPlaca::errorReposo, this,
+            [this](const QString& texto) {
+                if (!fntTerminando()) {
+                    subMensajeError(this, texto);
+                }
+            },
+            Qt::QueuedConnection);
+    // The port closes some time after the board was let go of (once the rest sequence is out):
+    // the commands that depend on it follow.
+    connect(&sesion_, &SesionPlaca::puertoCambiado, this,
+            &frmMDIPrincipal::subRefrescaDisponibilidad);
 
     subFijaVentanaPrincipal(this);
 }
@@ -101,8 +111,8 @@ void frmMDIPrincipal::subCarga() {
 
     try {
         subAbrePuertoSerie(mscPuertoSerie);
-        subSecuenciaReposo(mscPuertoSerie);
-        mscPuertoSerie.setPortOpen(false);
+        // The port closes once the rest sequence is out.
+        sesion_.reposa();
     } catch (...) {
         // Never leave the port held when the load fails.
         try {
@@ -373,6 +383,11 @@ void frmMDIPrincipal::menuHerramientasOpciones_Click(int Index) {
         }
         break;
     case 2: {
+        // Not while a window owns the board or its port is still busy with the board's last frames,
+        // whichever way the command came.
+        if (sesion_.propietaria() != nullptr || mscPuertoSerie.PortOpen()) {
+            break;
+        }
         frmPuertoSerie dialogo(this);
         dialogo.exec();
         break;
@@ -486,10 +501,17 @@ void frmMDIPrincipal::subSalirAplicacion() {
     }
     bSaliendo_ = true;
     bCancelaCierre = false;
+    // Sampling stops and the board is let go of before anything is asked: a recording ends where
+    // the exit was confirmed, and the stimulator rests while the prompts wait.
+    subSueltaTodo();
 
-    // Each child closes through its own operation, the active one first. A child that stays (its
-    // recording was to be saved and could not be) stops the exit: nothing is lost.
+    // Each child closes through its own operation, the active one first. A child that stays (the
+    // user cancelled its save prompt, or its recording was to be saved and could not be) stops the
+    // exit: nothing is lost.
     for (;;) {
+        if (fntTerminando()) {
+            return;
+        }
         QPointer<frmVentanaHija> siguiente = fntVentanaActiva();
         if (!siguiente || !fntSigueAbierta(siguiente)) {
             siguiente = nullptr;
@@ -505,6 +527,9 @@ void frmMDIPrincipal::subSalirAplicacion() {
             break;
         }
         siguiente->subCerrarVentana();
+        if (fntTerminando()) {
+            return;
+        }
         if (fntSigueAbierta(siguiente)) {
             bCancelaCierre = true;
             bSaliendo_ = false;
@@ -514,13 +539,13 @@ void frmMDIPrincipal::subSalirAplicacion() {
         subOlvidaVentana(siguiente);
     }
 
+    // The main window closes once the board is at rest, and the program ends then.
     close();
-    QCoreApplication::quit();
 }
 
 void frmMDIPrincipal::subOlvidaVentana(frmVentanaHija* ventana) {
-    if (ventana != nullptr && frmAdquisicionActiva == ventana) {
-        frmAdquisicionActiva = nullptr;
+    if (ventana != nullptr) {
+        sesion_.libera(ventana);
     }
 }
 

@@ -7,7 +7,7 @@
 #include "shell/disponibilidad.h"
 #include "shell/fabrica_ventanas.h"
 #include "common/ventana_principal.h"
-#include "stimulator/serial_control.h"
+#include "stimulator/sesion_placa.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -41,13 +41,14 @@ public:
     // --- IVentanaPrincipal ---
     void subAjustaEstadoAdquisicion(frmVentanaHija* frmVentana, int16_t iEstadoAdquisicion,
                                     bool bPropiedad) override;
-    SerialControl& fntPuertoUtilizado() override { return mscPuertoSerie; }
+    SesionPlaca& fntSesionPlaca() override { return sesion_; }
     void subEscribePanel(int iPanel, const QString& strTexto) override;
     frmVentanaHija* fntVentanaActiva() const override;
     void subMuestraVentanaHija(frmVentanaHija* frmVentana) override;
     void subIndicadoresPuerto(int16_t intPuerto) override;
     QWidget* fntWidget() override { return this; }
     void subLiberaPlaca(frmVentanaHija* frmPropietaria) override;
+    bool fntTerminando() const override;
 
     // --- Routines of the main window ---
     void subNuevoExperimento();
@@ -64,12 +65,13 @@ public:
     // Toolbar button n (1..18).
     void toolBarraHerramientas_ButtonClick(int n);
 
-    // Receive handler of the serial control: one byte, one sample.
+    // Receive handler of the serial control: each byte waiting, one sample.
     void mscPuertoSerie_OnComm();
 
-    // The system asks the program to end (logout, shutdown, kill): every recording not saved yet is
-    // written into the data folder, the board is put at rest, the port closed, and the program
-    // leaves without asking anything.
+    // The system asks the program to end (logout, shutdown, kill, Ctrl+C), at any moment, a dialog
+    // or the exit included: sampling stops, the rest sequence is queued, every recording not saved
+    // yet is written into the data folder, and the program leaves once the rest sequence is out (at
+    // most about two seconds later) without asking anything. A second request adds nothing.
     void subTerminaPorSistema();
 
     // --- Access to the controls (the tests drive and inspect them) ---
@@ -100,13 +102,12 @@ private:
     void subSecuenciaPausa();
     void subSecuenciaFinaliza();
     void subSecuenciaGraba();
-    // Opens the port for a start or record command; false (after the message) when it cannot.
-    bool fntAbrePuertoParaInicio(frmVentanaHija& ventana);
-    // The board at rest when the main window closes.
+    // The board at rest when the main window closes: the port opened if it is closed, the rest
+    // sequence queued; once it is out (or after two seconds at most) the window closes for good and,
+    // when the program is leaving, the program ends.
     void subReposoAlCerrar();
-    // The rest sequence on the open port, then the port closed; a failure is shown unless it only
-    // repeats a device loss already reported.
-    void subReposoYCierre();
+    // Every window lets go of the board and stops taking samples (exit and system end).
+    void subSueltaTodo();
     void subDispositivoPerdido(int32_t numero, const QString& descripcion, quint64 apertura);
     // Whether the acquisition command of this index (0 start, 1 pause, 2 finish, 3 record) may be
     // carried out on the window now, whichever way it arrived: as the availability would show it.
@@ -123,7 +124,8 @@ private:
     void subOlvidaVentana(frmVentanaHija* ventana);
 
     FabricaVentanas fabrica_;
-    SerialControl mscPuertoSerie;
+    SesionPlaca sesion_;
+    SerialControl& mscPuertoSerie = sesion_.puerto();
     QMdiArea* area_ = nullptr;
     std::array<QMenu*, kNumeroTitulos> menus_{};
     std::array<std::vector<QAction*>, kNumeroTitulos> opciones_{};
@@ -133,10 +135,11 @@ private:
     std::array<QLabel*, 3> paneles_{};
     QList<QPixmap> listImagenes_;
     int imagenPuerto_ = 0;
-    bool enReposoAlCerrar_ = false;
     // The exit routine (or the end asked by the system) is running: commands are ignored.
     bool bSaliendo_ = false;
     bool bPreguntandoSalida_ = false;
-    // Clock reading of the receive handler's last yield.
-    uint32_t lngUltimaCesion_ = 0;
+    bool bTerminandoPorSistema_ = false;
+    // The last rest sequence of the main window is going out, or has gone.
+    bool bReposoFinalEnCurso_ = false;
+    bool bReposoFinalHecho_ = false;
 };

@@ -1,17 +1,14 @@
-// The main window's side of the board: the acquisition commands, who owns the board, putting it at
-// rest, a lost device, the end asked by the system, and the reception of samples.
+// The main window's side of the board: the acquisition commands, putting the board at rest, a lost
+// device, the end asked by the system, and the reception of samples.
 //
-// One acquisition window at a time owns the board (frmAdquisicionActiva), from its start or record
-// command until it finishes or closes. Only the owner receives samples and sends stimulation; the
-// commands of other windows are refused, whichever way they arrive. Whenever the program lets go of
-// the board it sends the rest sequence first. Frames never interleave on the line: the serial
-// control writes them whole, one after the other, whatever runs during their waits.
+// Who owns the board is the board session's to say (frmAdquisicionActiva). Nothing here waits for
+// the board: frames are queued on the session and what has to follow them runs from their end. The
+// only nested event loops are the user's modal dialogs.
 #include "shell/frm_mdi_principal.h"
 
 #include "common/dialogos.h"
 #include "common/frm_ventana_hija.h"
 #include "common/mod_global.h"
-#include "stimulator/mod_control_pic.h"
 #include "stimulator/muestra.h"
 
 #include <QCloseEvent>
@@ -19,37 +16,20 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
+
+namespace {
+// Longest the program waits for the rest sequence to leave before it ends anyway.
+constexpr int kEsperaReposoFinalMs = 2000;
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Acquisition commands
-
-bool frmMDIPrincipal::fntAbrePuertoParaInicio(frmVentanaHija& ventana) {
-    QPointer<frmVentanaHija> guardada = &ventana;
-    try {
-        subAbrePuertoSerie(mscPuertoSerie);
-        return true;
-    } catch (const ErrorSerie& error) {
-        subMensajeError(this, error.textoMensaje());
-    }
-    if (guardada) {
-        guardada->subDeshaceInicio();
-    }
-    return false;
-}
+// Acquisition commands. The window takes the board itself (opening the port) as it starts, so a
+// start is one step that nothing can come between.
 
 void frmMDIPrincipal::subSecuenciaInicio() {
-    QPointer<frmVentanaHija> ventana = fntAdquisicionActiva();
-    if (!ventana || !fntOrdenPermitida(ventana, 0)) {
-        return;
-    }
-    ventana->evInciaAdquisicion();
-    if (!ventana) {
-        return;
-    }
-    if (!mscPuertoSerie.PortOpen() && !fntAbrePuertoParaInicio(*ventana)) {
-        return;
-    }
-    if (ventana) {
+    frmVentanaHija* ventana = fntAdquisicionActiva();
+    if (ventana != nullptr && fntOrdenPermitida(ventana, 0)) {
         ventana->evInciaAdquisicion();
     }
 }
@@ -62,30 +42,16 @@ void frmMDIPrincipal::subSecuenciaPausa() {
 }
 
 void frmMDIPrincipal::subSecuenciaFinaliza() {
-    QPointer<frmVentanaHija> ventana = fntAdquisicionActiva();
-    if (!ventana || !fntOrdenPermitida(ventana, 2)) {
-        return;
-    }
-    // The window stops receiving and lets go of the board before it offers to save.
-    ventana->evParaAdquisicion();
-    // A port still open with no window in control is put at rest and closed.
-    if (mscPuertoSerie.PortOpen() && frmAdquisicionActiva.isNull()) {
-        subLiberaPlaca(nullptr);
+    frmVentanaHija* ventana = fntAdquisicionActiva();
+    if (ventana != nullptr && fntOrdenPermitida(ventana, 2)) {
+        // The window stops receiving and lets go of the board before it offers to save.
+        ventana->evParaAdquisicion();
     }
 }
 
 void frmMDIPrincipal::subSecuenciaGraba() {
-    QPointer<frmVentanaHija> ventana = fntAdquisicionActiva();
-    if (!ventana || !fntOrdenPermitida(ventana, 3)) {
-        return;
-    }
-    if (ventana->intGrabaInciaAdquisicion() != 0 || !ventana) {
-        return;
-    }
-    if (!mscPuertoSerie.PortOpen() && !fntAbrePuertoParaInicio(*ventana)) {
-        return;
-    }
-    if (ventana) {
+    frmVentanaHija* ventana = fntAdquisicionActiva();
+    if (ventana != nullptr && fntOrdenPermitida(ventana, 3)) {
         ventana->intGrabaInciaAdquisicion();
     }
 }
@@ -94,35 +60,19 @@ void frmMDIPrincipal::subSecuenciaGraba() {
 // Letting go of the board
 
 void frmMDIPrincipal::subLiberaPlaca(frmVentanaHija* frmPropietaria) {
-    if (frmPropietaria != nullptr && frmAdquisicionActiva != frmPropietaria) {
-        return;
-    }
-    frmAdquisicionActiva = nullptr;
-    if (mscPuertoSerie.PortOpen()) {
-        subReposoYCierre();
-    }
+    sesion_.libera(frmPropietaria);
 }
 
-void frmMDIPrincipal::subReposoYCierre() {
-    try {
-        // Commands still waiting to go out would only stir the board again: they are dropped. The
-        // frame being sent, if any, is completed first.
-        mscPuertoSerie.descartaTramasPendientes();
-        subSecuenciaReposo(mscPuertoSerie);
-    } catch (const ErrorSerie& error) {
-        // Closed meanwhile by another path that has put the board at rest, or the device is gone
-        // (reported once, on its own).
-        if (error.numero() != errores_serie::kPuertoCerrado &&
-            !mscPuertoSerie.dispositivoPerdidoDesdeApertura()) {
-            subMensajeError(this, error.textoMensaje());
+void frmMDIPrincipal::subSueltaTodo() {
+    // No more samples for anyone, and no window goes on stimulating or recording: each one that
+    // runs, records or holds the board stops as Finish stops it, without being asked anything.
+    bDescartaMuestras = true;
+    for (QMdiSubWindow* sub : area_->subWindowList()) {
+        if (auto* hija = qobject_cast<frmVentanaHija*>(sub->widget()); hija && fntSigueAbierta(hija)) {
+            hija->subSueltaPlaca();
         }
     }
-    try {
-        if (mscPuertoSerie.PortOpen()) {
-            mscPuertoSerie.setPortOpen(false);
-        }
-    } catch (const ErrorSerie&) {
-    }
+    sesion_.libera(nullptr);
 }
 
 void frmMDIPrincipal::closeEvent(QCloseEvent* evento) {
@@ -135,34 +85,50 @@ void frmMDIPrincipal::closeEvent(QCloseEvent* evento) {
         }
         return;
     }
+    if (!bReposoFinalHecho_) {
+        subReposoAlCerrar();
+    }
+    if (!bReposoFinalHecho_) {
+        // The window stays until the board is at rest: the end of the rest sequence closes it.
+        evento->ignore();
+        return;
+    }
     evento->accept();
-    subReposoAlCerrar();
 }
 
 void frmMDIPrincipal::subReposoAlCerrar() {
-    // A close made while the board is being put at rest by an earlier one adds nothing.
-    if (enReposoAlCerrar_) {
+    if (bReposoFinalEnCurso_ || bReposoFinalHecho_) {
         return;
     }
-    enReposoAlCerrar_ = true;
-    frmAdquisicionActiva = nullptr;
-    bool abierto = mscPuertoSerie.PortOpen();
-    if (!abierto) {
-        // The control keeps the port and settings it was last given; it is not configured again.
-        try {
-            mscPuertoSerie.setPortOpen(true);
-            abierto = true;
-        } catch (const ErrorSerie& error) {
-            // A device already reported lost is not reported again on the way out.
-            if (!mscPuertoSerie.dispositivoPerdidoDesdeApertura()) {
-                subMensajeError(this, error.textoMensaje());
-            }
+    bReposoFinalEnCurso_ = true;
+    QPointer<frmMDIPrincipal> yo = this;
+    const auto fin = [yo] {
+        if (!yo || yo->bReposoFinalHecho_) {
+            return;
         }
+        yo->bReposoFinalHecho_ = true;
+        yo->bReposoFinalEnCurso_ = false;
+        // From the event loop: this may run inside the close event that asked for the rest.
+        QMetaObject::invokeMethod(yo, &QWidget::close, Qt::QueuedConnection);
+        if (yo->bTerminandoPorSistema_) {
+            // Every event loop ends, a dialog's included.
+            QCoreApplication::exit(0);
+        } else if (yo->bSaliendo_) {
+            QCoreApplication::quit();
+        }
+    };
+    // A board that does not take its frames does not keep the program.
+    QTimer::singleShot(kEsperaReposoFinalMs, this, fin);
+    try {
+        // The control keeps the port and settings it was last given; it is not configured again.
+        sesion_.reposa(fin);
+    } catch (const ErrorSerie& error) {
+        // A device already reported lost is not reported again on the way out.
+        if (!sesion_.puerto().dispositivoPerdidoDesdeApertura() && !bTerminandoPorSistema_) {
+            subMensajeError(this, error.textoMensaje());
+        }
+        fin();
     }
-    if (abierto) {
-        subReposoYCierre();
-    }
-    enReposoAlCerrar_ = false;
 }
 
 void frmMDIPrincipal::subDispositivoPerdido(int32_t numero, const QString& descripcion,
@@ -180,38 +146,44 @@ void frmMDIPrincipal::subDispositivoPerdido(int32_t numero, const QString& descr
         receptora->evDetieneAdquisicion();
     }
     subRefrescaDisponibilidad();
-    subMensajeError(this, ErrorSerie(numero, descripcion).textoMensaje());
+    if (!bTerminandoPorSistema_) {
+        subMensajeError(this, ErrorSerie(numero, descripcion).textoMensaje());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
 // The end asked by the system
 
 void frmMDIPrincipal::subTerminaPorSistema() {
-    if (bSaliendo_ && !bCancelaCierre) {
+    // A second signal while this runs adds nothing.
+    if (bTerminandoPorSistema_) {
         return;
     }
+    bTerminandoPorSistema_ = true;
     bSaliendo_ = true;
-    // No more samples for anyone; then every recording not saved yet goes to the data folder.
-    frmAdquisicionActiva = nullptr;
-    bDescartaMuestras = true;
+    // Sampling stops and the rest sequence is queued first; then every recording not saved yet is
+    // written, while the frames go out.
+    subSueltaTodo();
     for (QMdiSubWindow* sub : area_->subWindowList()) {
         if (auto* hija = qobject_cast<frmVentanaHija*>(sub->widget()); hija && fntSigueAbierta(hija)) {
             hija->fntGrabaAlTerminar(strDirectorioDatos);
         }
     }
-    if (mscPuertoSerie.PortOpen()) {
-        subReposoYCierre();
-    }
+    // Whatever dialog is up (a question, the exit's prompts) returns and finds the program ending.
     bCancelaCierre = false;
-    enReposoAlCerrar_ = true; // the board is at rest already: closing adds nothing
-    close();
-    QCoreApplication::exit(0);
+    subReposoAlCerrar();
+}
+
+bool frmMDIPrincipal::fntTerminando() const {
+    return bTerminandoPorSistema_ || bReposoFinalHecho_;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Reception
 
 void frmMDIPrincipal::mscPuertoSerie_OnComm() {
+    // The bytes waiting are taken and handed on; the handler then returns to the event loop, which
+    // serves commands, timers and repaints before the next notification.
     try {
         const QByteArray datos = mscPuertoSerie.Input();
         for (const char caracter : datos) {
@@ -220,8 +192,8 @@ void frmMDIPrincipal::mscPuertoSerie_OnComm() {
             }
             // Only the owner receives (the flag above drops what comes while it is paused).
             // Guarded: a window that has gone reads as null and the byte is dropped.
-            QPointer<frmVentanaHija> receptora = frmAdquisicionActiva.data();
-            if (receptora && receptora->esAdquisicion()) {
+            frmVentanaHija* receptora = frmAdquisicionActiva.data();
+            if (receptora != nullptr && receptora->esAdquisicion()) {
                 Muestra m =
                     fntConvierteMuestra(static_cast<uint8_t>(caracter), receptora->intValorAmplitud,
                                         receptora->intValorFrecuencia);
@@ -230,16 +202,5 @@ void frmMDIPrincipal::mscPuertoSerie_OnComm() {
         }
     } catch (...) {
         // The byte is lost and nothing is reported.
-    }
-    // Yield between samples so that commands, timers and repaints are served; at most once a
-    // millisecond, so that a fast stream does not pay for a poll of the event loop per byte. With
-    // no byte left waiting the handler returns to the event loop at once, which serves them.
-    const uint32_t ahora = fntRelojMilisegundos();
-    if (ahora - lngUltimaCesion_ >= 1 && mscPuertoSerie.quedanNotificaciones()) {
-        lngUltimaCesion_ = ahora;
-        try {
-            QCoreApplication::processEvents();
-        } catch (...) {
-        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -13,10 +14,15 @@ namespace {
 int g_pareja[2] = {-1, -1};
 
 void subManejador(int senal) {
+    // Only async-signal-safe calls here; a full socket just loses a repeated signal. The code the
+    // signal interrupted finds errno as it left it.
+    const int errnoGuardado = errno;
     const char c = static_cast<char>(senal);
-    // Only async-signal-safe calls here; a full socket just loses a repeated signal.
     [[maybe_unused]] const ssize_t n = ::write(g_pareja[0], &c, 1);
+    errno = errnoGuardado;
 }
+
+constexpr int kSenales[] = {SIGTERM, SIGHUP, SIGINT};
 
 void subInstala(int senal, void (*manejador)(int)) {
     struct sigaction accion {};
@@ -38,14 +44,16 @@ SenalesTerminacion::SenalesTerminacion(std::function<void()> alTerminar, QObject
     ::fcntl(g_pareja[1], F_SETFL, ::fcntl(g_pareja[1], F_GETFL) | O_NONBLOCK);
     notificador_ = new QSocketNotifier(g_pareja[1], QSocketNotifier::Read, this);
     connect(notificador_, &QSocketNotifier::activated, this, &SenalesTerminacion::leeSenal);
-    subInstala(SIGTERM, subManejador);
-    subInstala(SIGHUP, subManejador);
+    for (const int senal : kSenales) {
+        subInstala(senal, subManejador);
+    }
 }
 
 SenalesTerminacion::~SenalesTerminacion() {
     if (notificador_ != nullptr) {
-        subInstala(SIGTERM, SIG_DFL);
-        subInstala(SIGHUP, SIG_DFL);
+        for (const int senal : kSenales) {
+            subInstala(senal, SIG_DFL);
+        }
     }
 }
 

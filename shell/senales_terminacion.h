@@ -1,4 +1,5 @@
-// SIGTERM and SIGHUP (logout, shutdown, kill) handled through the event loop: the signal handler
+// SIGTERM, SIGHUP and SIGINT (logout, shutdown, kill, Ctrl+C in the terminal that started the
+// program) handled through the event loop: the signal handler
 // only writes a byte to a socket; the program's own code runs later, from the event loop, where it
 // may put the board at rest and save what is not saved.
 #pragma once

@@ -10,7 +10,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 frmPuertoSerie::frmPuertoSerie(QWidget* parent)
@@ -64,29 +63,42 @@ void frmPuertoSerie::btnAceptar_Click() {
         return;
     }
     const auto n = static_cast<int16_t>(comSerie->currentIndex() + 1);
-    {
-        bEnCurso_ = true;
-        const auto fin = qScopeGuard([this] { bEnCurso_ = false; });
+    const auto falla = [this](const ErrorSerie& error) {
+        // The dialog's port is released at once, so that the user can try again.
         try {
-            mscPuertoSerie.setCommPort(n);
-            mscPuertoSerie.setSettings(strConfiguracionPuerto);
-            mscPuertoSerie.setPortOpen(true);
-            subFrecuenciaReposo(mscPuertoSerie);
-            subAmplitudCero(mscPuertoSerie);
-            subAmplitudCero(mscPuertoSerie);
-            mscPuertoSerie.setPortOpen(false);
-        } catch (const ErrorSerie& error) {
-            // The dialog's port is released at once, so that the user can try again.
-            try {
-                if (mscPuertoSerie.PortOpen()) {
-                    mscPuertoSerie.setPortOpen(false);
-                }
-            } catch (const ErrorSerie&) {
+            if (mscPuertoSerie.PortOpen()) {
+                mscPuertoSerie.setPortOpen(false);
             }
-            subMensajeError(this, error.textoMensaje());
-            return;
+        } catch (const ErrorSerie&) {
         }
+        bEnCurso_ = false;
+        subMensajeError(this, error.textoMensaje());
+    };
+    bEnCurso_ = true;
+    try {
+        mscPuertoSerie.setCommPort(n);
+        mscPuertoSerie.setSettings(strConfiguracionPuerto);
+        mscPuertoSerie.setPortOpen(true);
+        // The rest sequence goes out from the control's timer; the dialog closes once it is out.
+        subEnviaOrdenes(mscPuertoSerie, fntOrdenesReposo(),
+                        [this, n, falla](const std::optional<ErrorSerie>& error) {
+                            if (error) {
+                                falla(*error);
+                                return;
+                            }
+                            subTerminaCambio(n);
+                        });
+    } catch (const ErrorSerie& error) {
+        falla(error);
     }
+}
+
+void frmPuertoSerie::subTerminaCambio(int16_t n) {
+    try {
+        mscPuertoSerie.setPortOpen(false);
+    } catch (const ErrorSerie&) {
+    }
+    bEnCurso_ = false;
     bSalida = false;
     intPuertoSerie = n;
     if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {

@@ -18,9 +18,9 @@ public:
     // Runs the load: the close lock set and the current port preselected.
     explicit frmPuertoSerie(QWidget* parent = nullptr);
 
-    // Accepting sends the rest sequence, which runs the event loop for about 140 ms. Until that
-    // work is over, further presses of either button are ignored (and Esc and the close box stay
-    // refused through bSalida): cancelling can no longer undo the change.
+    // Accepting queues the rest sequence on the chosen port; the dialog closes once it is out
+    // (about 140 ms later). Until then further presses of either button are ignored (and Esc and
+    // the close box stay refused through bSalida): cancelling can no longer undo the change.
     void btnAceptar_Click();
     void btnCancelar_Click();
 
@@ -40,5 +40,6 @@ protected:
     void closeEvent(QCloseEvent* evento) override;
 
 private:
+    void subTerminaCambio(int16_t n);
     bool bEnCurso_ = false; // the accept button's work is under way
 };

@@ -70,14 +70,15 @@ void subEnviaTrama(SerialControl& mscPuerto, const QByteArray& strCaracter1,
     mscPuerto.OutputTramas({grupo + grupo + grupo});
 }
 
-void subEnviaOrdenes(SerialControl& mscPuerto, const QList<std::optional<QByteArray>>& ordenes) {
+void subEnviaOrdenes(SerialControl& mscPuerto, const QList<std::optional<QByteArray>>& ordenes,
+                     SerialControl::FinTramas fin) {
     QList<QByteArray> tramas;
     for (const std::optional<QByteArray>& orden : ordenes) {
         if (orden) {
             tramas.append(*orden);
         }
     }
-    mscPuerto.OutputTramas(tramas);
+    mscPuerto.OutputTramas(tramas, std::move(fin));
 }
 
 void subFijaAmplitud(int16_t intAmplitud, SerialControl& mscPuerto) {
@@ -96,7 +97,10 @@ void subAmplitudCero(SerialControl& mscPuerto) {
     subFijaAmplitud(0, mscPuerto);
 }
 
+QList<std::optional<QByteArray>> fntOrdenesReposo() {
+    return {fntTramaFrecuencia(intTablaDivisores[1]), fntTramaAmplitud(0), fntTramaAmplitud(0)};
+}
+
 void subSecuenciaReposo(SerialControl& mscPuerto) {
-    subEnviaOrdenes(mscPuerto, {fntTramaFrecuencia(intTablaDivisores[1]), fntTramaAmplitud(0),
-                                fntTramaAmplitud(0)});
+    subEnviaOrdenes(mscPuerto, fntOrdenesReposo());
 }

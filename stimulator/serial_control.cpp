@@ -2,7 +2,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -272,12 +271,8 @@ void SerialControl::aplicaLinea() {
 }
 
 void SerialControl::cierra() {
-    // Frames not yet begun are dropped; the one being written is completed first, so the board
-    // never gets half a command.
-    descartaTramas(ErrorSerie(kPuertoCerrado, kTextoCerrado), false);
-    if (!cola_.empty() && PortOpen()) {
-        esperaTramas([this] { return cola_.empty() || !PortOpen(); });
-    }
+    // Closing waits for nothing: whatever is queued is dropped. A caller that must not cut a frame
+    // closes once the frames have gone out (from the end of the last one).
     descartaTramas(ErrorSerie(kPuertoCerrado, kTextoCerrado), true);
     if (port_->isOpen()) {
         port_->close();
@@ -453,11 +448,12 @@ void SerialControl::cierraPorPerdida() {
 
 // --- Paced frames ---
 
-void SerialControl::OutputTramas(const QList<QByteArray>& tramas) {
+void SerialControl::OutputTramas(const QList<QByteArray>& tramas, FinTramas fin) {
     if (!PortOpen()) {
         throw ErrorSerie(kPuertoCerrado, kTextoCerrado);
     }
     auto envio = std::make_shared<Envio>();
+    envio->fin = std::move(fin);
     for (const QByteArray& trama : tramas) {
         if (!trama.isEmpty()) {
             cola_.push_back(Trama{trama, 0, envio});
@@ -465,35 +461,32 @@ void SerialControl::OutputTramas(const QList<QByteArray>& tramas) {
         }
     }
     if (envio->pendientes == 0) {
+        avisaFin(envio);
         return;
     }
     if (!pausa_->isActive()) {
         siguienteByte(); // the line is idle: the first byte goes now
     }
-    esperaTramas([&envio] { return envio->pendientes == 0; });
-    if (envio->error) {
-        throw *envio->error;
-    }
+}
+
+bool SerialControl::tramasPendientes() const {
+    return !cola_.empty() || pausa_->isActive();
 }
 
 void SerialControl::descartaTramasPendientes() {
     descartaTramas(ErrorSerie(kPuertoCerrado, kTextoCerrado), false);
 }
 
-void SerialControl::esperaTramas(const std::function<bool()>& hecho) {
-    if (hecho()) {
+// Ends run from the event loop, never inside a call into the control: an end may queue frames or
+// close the port without pulling the queue from under the code that is walking it.
+void SerialControl::avisaFin(const std::shared_ptr<Envio>& envio) {
+    if (!envio->fin) {
         return;
     }
-    // A local loop: samples, timers, repaints and user input are served while the frames go out.
-    QEventLoop bucle;
-    const auto conexion = connect(this, &SerialControl::tramaTerminada, &bucle, [&] {
-        if (hecho()) {
-            bucle.quit();
-        }
-    });
-    // Ends early only when the whole program is leaving; the frames are then left as they are.
-    bucle.exec();
-    disconnect(conexion);
+    QMetaObject::invokeMethod(
+        this, [fin = std::move(envio->fin), error = envio->error] { fin(error); },
+        Qt::QueuedConnection);
+    envio->fin = nullptr;
 }
 
 void SerialControl::siguienteByte() {
@@ -521,8 +514,9 @@ void SerialControl::terminaTrama(std::optional<ErrorSerie> error) {
     if (error && !envio->error) {
         envio->error = std::move(error);
     }
-    --envio->pendientes;
-    emit tramaTerminada();
+    if (--envio->pendientes == 0) {
+        avisaFin(envio);
+    }
 }
 
 void SerialControl::descartaTramas(const ErrorSerie& motivo, bool tambienLaEmpezada) {

@@ -91,15 +91,20 @@ public:
 
     // Milliseconds the line rests after every byte of a frame.
     static constexpr int kPausaByte = 5;
-    // Writes frames byte by byte, each byte followed by a rest of kPausaByte ms. The bytes go out
-    // from a timer in the order the frames were given, so frames asked for by different callers
-    // (one of them running inside the other's wait) never interleave, and a frame once begun is
-    // completed whatever the event loop runs meanwhile, a modal dialog included. Returns once these
-    // frames have gone out, running the event loop while it waits. Throws ErrorSerie when the port
-    // is closed or fails, or when the frames were dropped because the port was closed.
-    void OutputTramas(const QList<QByteArray>& tramas);
-    // Drops the frames that have not begun (their senders get the closed port's error); the one
-    // being written goes on to its end.
+    // What becomes of frames handed to OutputTramas: nothing when they have all gone out, otherwise
+    // the error that dropped them (the port closed or failed before they were written).
+    using FinTramas = std::function<void(const std::optional<ErrorSerie>&)>;
+    // Queues frames to be written byte by byte, each byte followed by a rest of kPausaByte ms, and
+    // returns at once: the bytes go out from a timer, in the order the frames were queued, so frames
+    // queued by different callers never interleave and a frame once begun is completed whatever the
+    // event loop runs meanwhile. fin, when given, runs once from the event loop after the rest of the
+    // last byte (or when the frames are dropped); whatever has to follow the frames goes there.
+    // Throws ErrorSerie when the port is closed.
+    void OutputTramas(const QList<QByteArray>& tramas, FinTramas fin = {});
+    // Frames queued or being written (a byte's rest included).
+    bool tramasPendientes() const;
+    // Drops the frames that have not begun (their ends get the closed port's error); the one being
+    // written goes on to its end.
     void descartaTramasPendientes();
 
     // Bytes received and not yet taken by Input.
@@ -120,14 +125,12 @@ signals:
     // One notification per received byte, in order. Emitted from the event loop, in the pass that
     // read the bytes (bytes read while a frame byte is written: in the next pass). A handler that
     // only yields (processEvents) is not entered again from its yield: bytes arriving meanwhile are
-    // notified after it returns. A handler that starts a nested event loop (a modal dialog, the
-    // wait of a frame being sent) is: notifications go on from that loop, so samples keep flowing.
+    // notified after it returns. A handler that starts a nested event loop (a modal dialog) is:
+    // notifications go on from that loop, so samples keep flowing.
     void OnComm();
     // The device vanished while open: the port has been closed (once) and will not reopen itself.
     // apertura is the opening the loss belongs to.
     void dispositivoPerdido(int32_t numero, const QString& descripcion, quint64 apertura);
-    // A frame has been written completely (or dropped).
-    void tramaTerminada();
 
 private:
     void leeDatos();
@@ -144,6 +147,7 @@ private:
     struct Envio {
         int pendientes = 0;
         std::optional<ErrorSerie> error;
+        FinTramas fin;
     };
     struct Trama {
         QByteArray bytes;
@@ -153,7 +157,7 @@ private:
     void siguienteByte();
     void terminaTrama(std::optional<ErrorSerie> error);
     void descartaTramas(const ErrorSerie& motivo, bool tambienLaEmpezada);
-    void esperaTramas(const std::function<bool()>& hecho);
+    void avisaFin(const std::shared_ptr<Envio>& envio);
 
     QSerialPort* port_ = nullptr;
     int16_t commPort_ = 1;

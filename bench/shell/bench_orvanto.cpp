@@ -117,7 +117,7 @@ struct Programa {
     }
     void cierra() {
         if (principal) {
-            principal->fntPuertoUtilizado().setPortOpen(false);
+            principal->fntSesionPlaca().puerto().setPortOpen(false);
             for (QMdiSubWindow* sub : principal->fntAreaMDI()->subWindowList()) {
                 if (auto* hija = qobject_cast<frmVentanaHija*>(sub->widget())) {
                     hija->subCerrarVentana();
@@ -126,7 +126,7 @@ struct Programa {
             esperaHasta([] { return false; }, 50);
             principal.reset();
         }
-        frmAdquisicionActiva = nullptr;
+        subFijaAdquisicionActiva(nullptr);
     }
 };
 

@@ -65,8 +65,8 @@ Resultado fntMide(int rate, bool contador, double segundos) {
         ++recibidas;
     };
 
-    subAbrePuertoSerie(principal.fntPuertoUtilizado());
-    frmAdquisicionActiva = hija;
+    subAbrePuertoSerie(principal.fntSesionPlaca().puerto());
+    subFijaAdquisicionActiva(hija);
     // Let the stream settle before measuring.
     subEjecutaBucle(300);
     const long inicioRecibidas = recibidas;
@@ -76,8 +76,8 @@ Resultado fntMide(int rate, bool contador, double segundos) {
     subEjecutaBucle(static_cast<int>(segundos * 1000));
     const double transcurrido = static_cast<double>(reloj.nsecsElapsed()) / 1e9;
     const double cpu = fntSegundosCpu() - inicioCpu;
-    frmAdquisicionActiva = nullptr;
-    principal.fntPuertoUtilizado().setPortOpen(false);
+    subFijaAdquisicionActiva(nullptr);
+    principal.fntSesionPlaca().puerto().setPortOpen(false);
 
     r.recibidas = recibidas - inicioRecibidas;
     r.fueraDeOrden = fueraDeOrden;

@@ -125,20 +125,15 @@ protected:
         }
     }
 
-    // Start and record as the main window runs them: call, open the port, call again.
+    // Start and record as the main window runs them: one call, which takes the board (opening the
+    // port) and starts.
     void inicia(frmAdquisicion* v) {
         v->evInciaAdquisicion();
-        if (!principal->puerto.PortOpen()) {
-            abrePuerto();
-        }
-        v->evInciaAdquisicion();
+        EXPECT_TRUE(principal->puerto.PortOpen());
     }
     void grabaInicia(frmAdquisicion* v) {
         ASSERT_EQ(v->intGrabaInciaAdquisicion(), 0);
-        if (!principal->puerto.PortOpen()) {
-            abrePuerto();
-        }
-        ASSERT_EQ(v->intGrabaInciaAdquisicion(), 0);
+        EXPECT_TRUE(principal->puerto.PortOpen());
     }
     // Finish as the main window runs it: the window, then the rest sequence and the port closed.
     void finaliza(frmAdquisicion* v) {
@@ -174,6 +169,11 @@ protected:
     }
     static void fijaAjuste(frmAdquisicion* v, const char* nombre, int iAjuste) {
         subFijaAjusteBarra(barra(v, nombre), iAjuste);
+    }
+    // Waits until every frame queued on the board session has gone out (their ends included).
+    bool esperaEnvios(int milisegundos = 3000) {
+        return esperaHasta([this] { return !principal->sesion.ocupada(); }, milisegundos) &&
+               (procesaEventos(5), true);
     }
     static QString lectura(frmAdquisicion* v, const char* nombre) {
         return v->findChild<QLabel*>(nombre)->text();

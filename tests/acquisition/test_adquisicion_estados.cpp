@@ -128,6 +128,9 @@ TEST_F(PruebaAdquisicion, TablaDeTransiciones) {
                 break;
             }
             const int16_t nuevo = tabla[estado][orden];
+            const auto llamadasOrden = principal->llamadas;
+            // The bars wait for the commands a start queues.
+            ASSERT_TRUE(esperaEnvios());
             EXPECT_EQ(v->iEstadoAdquisicion, nuevo);
             EXPECT_EQ(v->blnEstaEnPausa(), nuevo == 2);
             EXPECT_EQ(A::temporizador(v), nuevo == 1 || nuevo == 4);
@@ -153,7 +156,7 @@ TEST_F(PruebaAdquisicion, TablaDeTransiciones) {
             EXPECT_EQ(v->bPropiedad, propiedad);
             EXPECT_EQ(frmAdquisicionActiva.data(), activa);
             std::vector<std::tuple<frmVentanaHija*, int16_t, bool>> hechas;
-            for (const Llamada& l : principal->llamadas) {
+            for (const Llamada& l : llamadasOrden) {
                 hechas.emplace_back(l.ventana, l.estado, l.propiedad);
             }
             EXPECT_EQ(hechas, esperadas);
@@ -162,7 +165,7 @@ TEST_F(PruebaAdquisicion, TablaDeTransiciones) {
             mensajes.mensajes.clear();
             v->subCerrarVentana();
             mensajes.mensajes.clear();
-            frmAdquisicionActiva = nullptr;
+            subFijaAdquisicionActiva(nullptr);
         }
     }
 }
@@ -179,49 +182,46 @@ TEST_F(PruebaAdquisicion, PreguntaAlFinalizarUnaGrabacion) {
     EXPECT_EQ(m.botones, QMessageBox::Ok | QMessageBox::Cancel);
 }
 
-TEST_F(PruebaAdquisicion, DeshacerUnInicioCuyoPuertoNoSeAbrio) {
+TEST_F(PruebaAdquisicion, UnInicioCuyoPuertoNoSeAbreNoCambiaNada) {
     struct Caso {
         int16_t estadoInicial;
         bool graba;
     };
     for (const Caso caso : {Caso{0, false}, Caso{0, true}, Caso{2, false}, Caso{2, true}}) {
         SCOPED_TRACE(::testing::Message() << caso.estadoInicial << " " << caso.graba);
+        qputenv("ORVANTO_COM2", pty.slavePath().toLocal8Bit());
         frmAdquisicion* v = creaVentana();
         if (caso.estadoInicial == 2) {
             v->evInciaAdquisicion();
             v->evDetieneAdquisicion();
-            frmAdquisicionActiva = nullptr; // another window took the samples meanwhile
+            // Let go of meanwhile (the port closes once the rest sequence is out).
+            principal->sesion.libera(v);
+            ASSERT_TRUE(esperaHasta([&] { return !principal->puerto.PortOpen(); }, 3000));
         }
         const bool propiedad = v->bPropiedad;
         const bool barras = barrasHabilitadas(v);
-        // First call with the port closed; the main window then fails to open it.
+        const bool temporizador = A::temporizador(v);
+        principal->llamadas.clear();
+        mensajes.mensajes.clear();
+        qputenv("ORVANTO_COM2", QByteArray("/nonexistent/orvanto-board"));
         if (caso.graba) {
             v->intGrabaInciaAdquisicion();
         } else {
             v->evInciaAdquisicion();
         }
-        ASSERT_NE(v->iEstadoAdquisicion, caso.estadoInicial);
-        principal->llamadas.clear();
-        v->subDeshaceInicio();
+        ASSERT_EQ(mensajes.mensajes.size(), 1u);
+        EXPECT_EQ(mensajes.mensajes[0].texto, "Error:8012 El dispositivo no existe");
         EXPECT_EQ(v->iEstadoAdquisicion, caso.estadoInicial);
         EXPECT_EQ(v->bPropiedad, propiedad);
         EXPECT_EQ(frmAdquisicionActiva.data(), nullptr);
-        EXPECT_FALSE(A::temporizador(v));
+        EXPECT_EQ(A::temporizador(v), temporizador);
         EXPECT_EQ(barrasHabilitadas(v), barras);
-        ASSERT_EQ(principal->llamadas.size(), 1u);
-        EXPECT_EQ(principal->llamadas[0].ventana, v);
-        EXPECT_EQ(principal->llamadas[0].estado, caso.estadoInicial);
-        EXPECT_EQ(principal->llamadas[0].propiedad, propiedad);
+        EXPECT_TRUE(principal->llamadas.empty());
+        EXPECT_FALSE(principal->puerto.PortOpen());
+        mensajes.mensajes.clear();
         v->subCerrarVentana();
-        frmAdquisicionActiva = nullptr;
+        mensajes.mensajes.clear();
     }
-    // Once the port opened and the second call ran, there is nothing to undo.
-    frmAdquisicion* v = creaVentana();
-    inicia(v);
-    pty.lee(19, 2000);
-    v->subDeshaceInicio();
-    EXPECT_EQ(v->iEstadoAdquisicion, 1);
-    EXPECT_EQ(frmAdquisicionActiva.data(), v);
 }
 
 TEST_F(PruebaAdquisicion, CerrarLiberaBufferGraficosYVentana) {

@@ -49,8 +49,11 @@ TEST_F(PruebaAdquisicion, CambiosDeLasBarras) {
     for (const Paso& paso : pasos) {
         SCOPED_TRACE(::testing::Message() << paso.barra << " = " << paso.valor);
         fijaAjuste(v, paso.barra, paso.valor);
-        // The bar handler runs to its end before fijaAjuste returns.
-        procesaEventos(20);
+        // Queued: the readouts change at once, the frames go out paced, and the bars wait for them.
+        if (!paso.esperado.isEmpty()) {
+            EXPECT_FALSE(barrasHabilitadas(v));
+        }
+        ASSERT_TRUE(esperaEnvios());
         EXPECT_EQ(pty.leeDisponible(), paso.esperado);
         EXPECT_EQ(lectura(v, "lblAmplitud"), paso.lecturaAmplitud);
         EXPECT_EQ(lectura(v, "lblFrecuencia"), paso.lecturaFrecuencia);
@@ -74,9 +77,9 @@ TEST_F(PruebaAdquisicion, ReanudarDesdePausaPoneLaEstimulacionEnReposo) {
     fijaAjuste(v, "vscAmplitud", 100);
     fijaAjuste(v, "vscFrecuencia", 10);
     v->evDetieneAdquisicion();
-    procesaEventos(20);
+    ASSERT_TRUE(esperaEnvios());
     pty.leeDisponible();
-    inicia(v); // the port is open: both calls reset the bars, the second finds them at 0
+    inicia(v); // the port is open: the bars go back to 0, each sending its commands
     const QByteArray esperado =
         tramaAmplitud(0) + tramaFrecuencia(kDivisorReposo) + tramaAmplitud(0);
     EXPECT_EQ(pty.lee(esperado.size(), 3000), esperado);
@@ -100,7 +103,8 @@ TEST_F(PruebaAdquisicion, FinalizarDuranteUnEnvio) {
     EXPECT_TRUE(mensajes.mensajes.empty());
     EXPECT_EQ(v->iEstadoAdquisicion, 3);
     EXPECT_FALSE(barrasHabilitadas(v));
-    EXPECT_FALSE(principal->puerto.PortOpen());
+    EXPECT_TRUE(esperaHasta([&] { return !principal->puerto.PortOpen(); }, 3000));
+    EXPECT_FALSE(barrasHabilitadas(v));
     const QByteArray esperado = tramaFrecuencia(intTablaDivisores[20]) + tramaFrecuencia(kDivisorReposo) +
                                 tramaAmplitud(0) + tramaAmplitud(0);
     EXPECT_EQ(pty.lee(esperado.size(), 3000) + pty.lee(1, 50), esperado);
@@ -126,8 +130,8 @@ TEST_F(PruebaAdquisicion, ElDispositivoDesapareceDuranteUnEnvio) {
     EXPECT_TRUE(mensajes.mensajes.empty());
 }
 
-// A close arriving in the middle of a send: the window goes at once from the frame and is
-// destroyed after the send has unwound.
+// A close arriving while a bar's command is going out: the window goes at once, its frames are
+// dropped, and the end of its command finds nothing to do.
 TEST_F(PruebaAdquisicion, CerrarDuranteUnEnvio) {
     QPointer<frmAdquisicion> v = creaVentana();
     inicia(v);
@@ -138,7 +142,8 @@ TEST_F(PruebaAdquisicion, CerrarDuranteUnEnvio) {
         v->subCerrarVentana();
     });
     fijaAjuste(v, "vscAmplitud", 30);
-    EXPECT_FALSE(v.isNull()); // still alive while its handler returns
+    EXPECT_FALSE(v.isNull());
+    procesaEventos(60);
     EXPECT_TRUE(destruida(v));
     EXPECT_TRUE(mensajes.mensajes.empty());
 }

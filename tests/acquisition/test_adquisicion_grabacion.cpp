@@ -84,7 +84,7 @@ TEST_F(PruebaAdquisicion, GuardarConLosFormatosElegidos) {
         v->evParaAdquisicion();
         v->subCerrarVentana();
         QFile::remove(ruta);
-        frmAdquisicionActiva = nullptr;
+        subFijaAdquisicionActiva(nullptr);
         mensajes.mensajes.clear();
     }
 }
@@ -145,7 +145,7 @@ TEST_F(PruebaAdquisicion, GuardarEnUnaCarpetaQueNoSirve) {
         mensajes.responde(QMessageBox::Cancel);
         v->subCerrarVentana();
         mensajes.mensajes.clear();
-        frmAdquisicionActiva = nullptr;
+        subFijaAdquisicionActiva(nullptr);
     }
 }
 

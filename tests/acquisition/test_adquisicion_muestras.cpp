@@ -199,7 +199,7 @@ TEST_F(PruebaAdquisicion, TextosDeEstadoCadaSegundo) {
         EXPECT_EQ(principal->paneles[3], caso.libre);
         v->evParaAdquisicion();
         v->subCerrarVentana();
-        frmAdquisicionActiva = nullptr;
+        subFijaAdquisicionActiva(nullptr);
     }
 }
 

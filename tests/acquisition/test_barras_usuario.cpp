@@ -129,6 +129,8 @@ TEST_P(BarrasUsuario, LasBarrasSubenHaciaArribaPorCualquierCamino) {
         const QByteArray esperado = ordenes(partida.barra, ajuste);
         ASSERT_FALSE(esperado.isEmpty());
         ASSERT_EQ(pty.lee(esperado.size(), 3000), esperado);
+        // The bars come back once the command is out.
+        ASSERT_TRUE(esperaEnvios());
     };
 
     // The highest setting has its thumb at the top, the arrow that raises it above the one that
@@ -234,6 +236,7 @@ TEST_P(BarrasUsuario, LasBarrasSubenHaciaArribaPorCualquierCamino) {
             ajuste == inicio ? QByteArray() : ordenes(partida.barra, ajuste);
         if (!esperado.isEmpty()) {
             EXPECT_EQ(pty.lee(esperado.size(), 3000), esperado);
+            ASSERT_TRUE(esperaEnvios());
         } else {
             // Nothing should have gone out: the next command must be the first thing the board
             // receives.

@@ -189,6 +189,15 @@ protected:
         ASSERT_TRUE(placa->start());
         conectaPuerto(placa->devicePath());
     }
+    // Every frame queued on the board session has gone out.
+    bool esperaEnvios() const {
+        return esperaHasta([this] { return !principal->fntSesionPlaca().ocupada(); }, 3000);
+    }
+    // The port closes once the rest sequence that let go of the board is out.
+    bool puertoCerradoPronto() const {
+        return esperaHasta([this] { return !principal->fntSesionPlaca().puerto().PortOpen(); },
+                           3000);
+    }
     // Waits until the board has received at least n bytes.
     bool esperaRecibidos(qsizetype n, int milisegundos = 5000) const {
         return esperaHasta([this, n] { return placa->received().size() >= n; }, milisegundos);
@@ -246,7 +255,8 @@ protected:
     static void arrastra(frmAdquisicion* v, const char* nombre, int valor) {
         auto* barra = v->findChild<QScrollBar*>(QString::fromLatin1(nombre));
         ASSERT_NE(barra, nullptr);
-        ASSERT_TRUE(barra->isEnabled()) << nombre;
+        // A bar waits for its last command to go out before it can be moved again.
+        ASSERT_TRUE(esperaHasta([barra] { return barra->isEnabled(); }, 3000)) << nombre;
         barra->setSliderDown(true);
         barra->setSliderPosition(fntPosicionAjusteBarra(barra, valor));
         barra->setSliderDown(false);

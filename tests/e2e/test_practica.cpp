@@ -66,7 +66,7 @@ TEST_F(Practica, UnaPracticaCompletaDesdeElInicioHastaLaSalida) {
     // Loading put the board at rest and left the port closed.
     ASSERT_TRUE(esperaRecibidos(28));
     EXPECT_EQ(placa->received(), reposo());
-    EXPECT_FALSE(principal->fntPuertoUtilizado().PortOpen());
+    EXPECT_TRUE(puertoCerradoPronto());
     QByteArray esperado = reposo();
 
     // A new experiment showing force, frequency and amplitude.
@@ -83,7 +83,7 @@ TEST_F(Practica, UnaPracticaCompletaDesdeElInicioHastaLaSalida) {
     // First recording. Opening the port brings the frequency bar from 1 to 0.
     ejecuta(boton(9));
     ASSERT_EQ(v->iEstadoAdquisicion, 4);
-    ASSERT_TRUE(principal->fntPuertoUtilizado().PortOpen());
+    ASSERT_TRUE(principal->fntSesionPlaca().puerto().PortOpen());
     esperado += frecuencia(1) + amplitud(0);
     EXPECT_EQ(lectura(v, "lblFrecuencia"), QStringLiteral("0 Hz"));
     ASSERT_TRUE(esperaGrabadas(v, 60));
@@ -107,7 +107,7 @@ TEST_F(Practica, UnaPracticaCompletaDesdeElInicioHastaLaSalida) {
     // Pause: the port stays open, nothing is sent and nothing more is recorded.
     ejecuta(boton(7));
     ASSERT_EQ(v->iEstadoAdquisicion, 2);
-    EXPECT_TRUE(principal->fntPuertoUtilizado().PortOpen());
+    EXPECT_TRUE(principal->fntSesionPlaca().puerto().PortOpen());
     const int32_t primerTramo = grabadas(v);
     const int64_t entregadas = A::muestras(v);
     procesaEventos(150);
@@ -131,7 +131,7 @@ TEST_F(Practica, UnaPracticaCompletaDesdeElInicioHastaLaSalida) {
     ejecuta(boton(8));
     EXPECT_EQ(tituloFormato, QStringLiteral("Formato Grabación"));
     ASSERT_EQ(v->iEstadoAdquisicion, 3);
-    EXPECT_FALSE(principal->fntPuertoUtilizado().PortOpen());
+    EXPECT_TRUE(puertoCerradoPronto());
     esperado += reposo();
     ASSERT_TRUE(esperaRecibidos(esperado.size()));
     EXPECT_EQ(placa->received().toHex(' '), esperado.toHex(' '));
@@ -295,14 +295,15 @@ TEST_F(Practica, UnaPracticaCompletaDesdeElInicioHastaLaSalida) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(principal->fntAreaMDI()->subWindowList().isEmpty());
     ejecuta(boton(1));
-    EXPECT_FALSE(principal->isVisible());
+    // The main window goes once the board is at rest.
+    EXPECT_TRUE(esperaHasta([this] { return !principal->isVisible(); }, 3000));
 
     // The board is left at rest and the port closed; no error was reported on the way.
     esperado += reposo();
     ASSERT_TRUE(esperaRecibidos(esperado.size()));
     EXPECT_EQ(placa->received().toHex(' '), esperado.toHex(' '));
     EXPECT_EQ(placa->received().right(28), reposo());
-    EXPECT_FALSE(principal->fntPuertoUtilizado().PortOpen());
+    EXPECT_TRUE(puertoCerradoPronto());
     EXPECT_TRUE(textosError().empty()) << textosError().front().toStdString();
 }
 
@@ -320,7 +321,7 @@ TEST_F(Practica, DosExperimentosYSoloElQueTieneElPuertoRecibe) {
     frmAdquisicion* b = nuevoExperimento(0);
     ASSERT_NE(b, nullptr);
     ASSERT_NE(b, a);
-    ASSERT_TRUE(principal->fntPuertoUtilizado().PortOpen());
+    ASSERT_TRUE(principal->fntSesionPlaca().puerto().PortOpen());
     ASSERT_TRUE(esperaHasta([this] { return !boton(6)->isEnabled(); }));
     for (int n : {6, 7, 8, 9, 11}) {
         EXPECT_FALSE(boton(n)->isEnabled()) << "button " << n;
@@ -352,7 +353,7 @@ TEST_F(Practica, DosExperimentosYSoloElQueTieneElPuertoRecibe) {
     ejecuta(boton(8));
     EXPECT_EQ(a->iEstadoAdquisicion, 3);
     EXPECT_EQ(b->iEstadoAdquisicion, 0);
-    EXPECT_FALSE(principal->fntPuertoUtilizado().PortOpen());
+    EXPECT_TRUE(puertoCerradoPronto());
     const QByteArray esperado = reposo() + frecuencia(1) + amplitud(0) + reposo();
     ASSERT_TRUE(esperaRecibidos(esperado.size()));
     EXPECT_EQ(placa->received().toHex(' '), esperado.toHex(' '));
@@ -369,7 +370,7 @@ TEST_F(Practica, LaPlacaDesapareceEnMitadDeUnaGrabacion) {
     ASSERT_NE(v, nullptr);
     QObject contexto;
     int perdidas = 0;
-    QObject::connect(&principal->fntPuertoUtilizado(), &SerialControl::dispositivoPerdido,
+    QObject::connect(&principal->fntSesionPlaca().puerto(), &SerialControl::dispositivoPerdido,
                      &contexto, [&perdidas] { ++perdidas; });
     ejecuta(boton(9));
     ASSERT_TRUE(esperaGrabadas(v, 100));
@@ -380,7 +381,7 @@ TEST_F(Practica, LaPlacaDesapareceEnMitadDeUnaGrabacion) {
     procesaEventos(300);
     EXPECT_EQ(textosError().size(), 1u);
     EXPECT_EQ(perdidas, 1);
-    EXPECT_FALSE(principal->fntPuertoUtilizado().PortOpen());
+    EXPECT_TRUE(puertoCerradoPronto());
     EXPECT_EQ(grabadas(v), tomadas);
     EXPECT_EQ(A::muestras(v), tomadas); // every sample delivered was stored
 
@@ -452,7 +453,7 @@ TEST_F(Practica, UnaRafagaDeCienMilBytesSeCuentaEnteraYElProgramaSigueRespondien
     ejecuta(boton(8));
     EXPECT_EQ(v->iEstadoAdquisicion, 3);
     EXPECT_EQ(pty->lee(28, 3000), reposo());
-    EXPECT_FALSE(principal->fntPuertoUtilizado().PortOpen());
+    EXPECT_TRUE(puertoCerradoPronto());
     EXPECT_TRUE(textosError().empty());
 }
 

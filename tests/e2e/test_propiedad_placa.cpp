@@ -82,7 +82,7 @@ protected:
         principal->fntAreaMDI()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(v->parentWidget()));
         procesaEventos(20);
     }
-    bool puertoAbierto() const { return principal->fntPuertoUtilizado().PortOpen(); }
+    bool puertoAbierto() const { return principal->fntSesionPlaca().puerto().PortOpen(); }
     // Answers every message box: "¿Deseas salir...?" with salir, everything else with OK.
     void respondeMensajes(QMessageBox::StandardButton salir,
                           std::function<QMessageBox::StandardButton(const PeticionMensaje&)>
@@ -142,6 +142,7 @@ TEST_F(PropiedadPlaca, OtraVentanaNoPuedeQuitarLaPlacaALaQueLaTiene) {
         ASSERT_EQ(a->iEstadoAdquisicion, caso.estado);
         ASSERT_TRUE(puertoAbierto());
         ASSERT_TRUE(terminaCon({QStringLiteral("A0")}));
+        ASSERT_TRUE(esperaEnvios());
         const qsizetype bytes = placa->received().size();
         activa(b);
         for (int i : {0, 1, 2, 3}) {
@@ -212,14 +213,15 @@ TEST_F(PropiedadPlaca, CerrarUnaVentanaEnPausaDejaLaPlacaEnReposo) {
     ejecuta(boton(7));
     ejecuta(boton(4));
     EXPECT_TRUE(terminaCon(kReposo));
-    EXPECT_FALSE(puertoAbierto());
+    EXPECT_TRUE(puertoCerradoPronto());
     EXPECT_TRUE(frmAdquisicionActiva.isNull());
     EXPECT_TRUE(recibidas().malformada.isEmpty()) << recibidas().malformada.toStdString();
     EXPECT_TRUE(textosError().empty());
 }
 
-// From the moment Finish is chosen nothing more is taken in and the board is at rest: the save
-// prompt finds the port closed, the counters still, and the file ends where Finish was chosen.
+// From the moment Finish is chosen nothing more is taken in and the board is let go of: the save
+// prompt finds no window owning the board, its rest sequence queued (on the line and the port closed
+// while the user thinks it over), the counters still, and the file ends where Finish was chosen.
 TEST_F(PropiedadPlaca, FinalizarDetieneLaTomaYLaEstimulacionAntesDePreguntar) {
     frmAdquisicion* a = preparaUnExperimento();
     ASSERT_NE(a, nullptr);
@@ -228,20 +230,23 @@ TEST_F(PropiedadPlaca, FinalizarDetieneLaTomaYLaEstimulacionAntesDePreguntar) {
     ASSERT_TRUE(esperaGrabadas(a, 100));
     int32_t alPreguntar = -1;
     int32_t trasEsperar = -1;
-    bool puertoAlPreguntar = true;
-    QStringList finAlPreguntar;
+    bool propietariaAlPreguntar = true;
+    bool puertoTrasEsperar = true;
+    QStringList finTrasEsperar;
     respondeMensajes(QMessageBox::Yes, [&](const PeticionMensaje&) {
         alPreguntar = grabadas(a);
-        puertoAlPreguntar = puertoAbierto();
-        finAlPreguntar = recibidas().ordenes.mid(recibidas().ordenes.size() - 3);
+        propietariaAlPreguntar = !frmAdquisicionActiva.isNull();
         procesaEventos(400); // the user thinks it over
         trasEsperar = grabadas(a);
+        puertoTrasEsperar = puertoAbierto();
+        finTrasEsperar = recibidas().ordenes.mid(recibidas().ordenes.size() - 3);
         return QMessageBox::Ok;
     });
     respondeFormato(".", ";");
     ejecuta(boton(8));
-    EXPECT_FALSE(puertoAlPreguntar);
-    EXPECT_EQ(finAlPreguntar, kReposo);
+    EXPECT_FALSE(propietariaAlPreguntar);
+    EXPECT_FALSE(puertoTrasEsperar);
+    EXPECT_EQ(finTrasEsperar, kReposo);
     EXPECT_GT(alPreguntar, 0);
     EXPECT_EQ(trasEsperar, alPreguntar);
     const Grabacion g = leeGrabacion(A::rutaGrabacion(a));
@@ -313,9 +318,9 @@ TEST_F(PropiedadPlaca, OrdenesEnMitadDeUnEnvioNoSeMezclanEnLaLinea) {
         barrasDuranteEnvio = frecuencia->isEnabled() || amplitud->isEnabled();
     });
     arrastra(a, "vscFrecuencia", 15);
+    ASSERT_TRUE(esperaHasta([&] { return a->iEstadoAdquisicion == 2; }, 2000));
     EXPECT_FALSE(barrasDuranteEnvio);
-    EXPECT_EQ(a->iEstadoAdquisicion, 2);
-    EXPECT_TRUE(frecuencia->isEnabled());
+    EXPECT_TRUE(esperaHasta([&] { return frecuencia->isEnabled(); }, 2000));
 
     // Start 12 ms into an amplitude command: the bars go back to rest after it, whole.
     QTimer::singleShot(12, [&] { boton(6)->trigger(); });
@@ -363,6 +368,7 @@ TEST_F(PropiedadPlaca, OrdenesEnMitadDeUnEnvioNoSeMezclanEnLaLinea) {
 
     // Finish mid-command: the frame begun is completed, then the rest sequence; nothing after.
     ejecuta(boton(6));
+    ASSERT_TRUE(esperaEnvios());
     QTimer::singleShot(12, [&] { boton(8)->trigger(); });
     arrastra(a, "vscAmplitud", 200);
     EXPECT_TRUE(terminaCon(kReposo));
@@ -372,7 +378,7 @@ TEST_F(PropiedadPlaca, OrdenesEnMitadDeUnEnvioNoSeMezclanEnLaLinea) {
     EXPECT_EQ(t.ordenes.mid(t.ordenes.size() - 3), kReposo) << t.ordenes.join(' ').toStdString();
     EXPECT_EQ(a->iEstadoAdquisicion, 3);
     EXPECT_FALSE(frecuencia->isEnabled());
-    EXPECT_FALSE(puertoAbierto());
+    EXPECT_TRUE(puertoCerradoPronto());
     EXPECT_TRUE(textosError().empty());
 }
 
@@ -388,7 +394,7 @@ TEST_F(PropiedadPlaca, LasMuestrasSiguenLlegandoConUnDialogoAbiertoDesdeLaRecepc
     int32_t alCerrar = -1;
     bool abierto = false;
     auto conexion = std::make_shared<QMetaObject::Connection>();
-    *conexion = QObject::connect(&principal->fntPuertoUtilizado(), &SerialControl::OnComm, [&, conexion] {
+    *conexion = QObject::connect(&principal->fntSesionPlaca().puerto(), &SerialControl::OnComm, [&, conexion] {
         QObject::disconnect(*conexion);
         abierto = true;
         alAbrir = grabadas(a);
@@ -421,13 +427,18 @@ TEST_F(PropiedadPlaca, LasMuestrasSiguenLlegandoConUnDialogoAbiertoDesdeLaRecepc
     int32_t antesDelEnvio = -1;
     int32_t trasElEnvio = -1;
     auto otra = std::make_shared<QMetaObject::Connection>();
-    *otra = QObject::connect(&principal->fntPuertoUtilizado(), &SerialControl::OnComm, [&, otra] {
+    int32_t alVolver = -1;
+    *otra = QObject::connect(&principal->fntSesionPlaca().puerto(), &SerialControl::OnComm, [&, otra] {
         QObject::disconnect(*otra);
         antesDelEnvio = grabadas(a);
         arrastra(a, "vscFrecuencia", 20);
-        trasElEnvio = grabadas(a);
+        alVolver = grabadas(a);
     });
-    ASSERT_TRUE(esperaHasta([&] { return trasElEnvio >= 0; }, 5000));
+    ASSERT_TRUE(esperaHasta([&] { return alVolver >= 0; }, 5000));
+    // The command is queued and the handler returns at once: nothing ran inside it.
+    EXPECT_EQ(alVolver, antesDelEnvio);
+    ASSERT_TRUE(esperaEnvios());
+    trasElEnvio = grabadas(a);
     EXPECT_GT(trasElEnvio - antesDelEnvio, 8);
     EXPECT_TRUE(terminaCon({QStringLiteral("F%1").arg(intTablaDivisores[20]), QStringLiteral("A0")}));
 }
@@ -445,10 +456,10 @@ TEST_F(PropiedadPlaca, UnaPerdidaDelDispositivoDaUnSoloMensaje) {
     EXPECT_TRUE(textosError()[0].startsWith("Error:8020")) << textosError()[0].toStdString();
     EXPECT_EQ(a->iEstadoAdquisicion, 2);
     EXPECT_GE(grabadas(a), 40);
-    respondeMensajes(QMessageBox::Yes, [](const PeticionMensaje&) { return QMessageBox::Cancel; });
+    // Leaving without saving: no message for a port that is gone.
+    respondeMensajes(QMessageBox::Yes, [](const PeticionMensaje&) { return QMessageBox::Discard; });
     ejecuta(boton(1));
-    procesaEventos(100);
-    EXPECT_FALSE(principal->isVisible());
+    EXPECT_TRUE(esperaHasta([this] { return !principal->isVisible(); }, 3000));
     EXPECT_EQ(textosError().size(), 1u) << textosError().back().toStdString();
 }
 
@@ -457,10 +468,10 @@ TEST_F(PropiedadPlaca, UnaPerdidaDelDispositivoDaUnSoloMensaje) {
 TEST_F(PropiedadPlaca, UnAvisoDePerdidaDeUnaAperturaAnteriorNoPausaLaNueva) {
     frmAdquisicion* a = preparaUnExperimento();
     ASSERT_NE(a, nullptr);
-    const quint64 anterior = principal->fntPuertoUtilizado().apertura();
+    const quint64 anterior = principal->fntSesionPlaca().puerto().apertura();
     ejecuta(boton(6));
-    ASSERT_NE(principal->fntPuertoUtilizado().apertura(), anterior);
-    emit principal->fntPuertoUtilizado().dispositivoPerdido(errores_serie::kDispositivoPerdido,
+    ASSERT_NE(principal->fntSesionPlaca().puerto().apertura(), anterior);
+    emit principal->fntSesionPlaca().puerto().dispositivoPerdido(errores_serie::kDispositivoPerdido,
                                                             QStringLiteral("perdido"), anterior);
     procesaEventos(100);
     EXPECT_EQ(a->iEstadoAdquisicion, 1);
@@ -489,7 +500,7 @@ TEST_F(PropiedadPlaca, TerminadoPorElSistemaGuardaLoPendienteYDejaLaPlacaEnRepos
     ::raise(SIGTERM);
     ASSERT_TRUE(esperaHasta([&] { return !principal->isVisible(); }));
     EXPECT_TRUE(terminaCon(kReposo));
-    EXPECT_FALSE(puertoAbierto());
+    EXPECT_TRUE(puertoCerradoPronto());
     QFile viejo(ruta);
     ASSERT_TRUE(viejo.open(QIODevice::ReadOnly));
     EXPECT_EQ(viejo.readAll(), QByteArray("anterior"));

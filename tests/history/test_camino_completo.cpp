@@ -8,6 +8,7 @@
 #include "common/dialogos.h"
 #include "common/mod_global.h"
 #include "support/esperas.h"
+#include "support/pty_pair.h"
 #include "support/ventana_principal_prueba.h"
 
 #include "dialogos_prueba.h"
@@ -27,6 +28,13 @@ TEST(CaminoCompleto, LaGrabacionDeUnaVentanaDeAdquisicionSeAbreConLasMismasMuest
     const QString carpetaOriginal = QDir::currentPath();
     subReiniciaGlobales();
     dblMaximoFuerzaDefecto = 5;
+    // A pseudo-terminal stands for the board: recording takes it.
+    PtyPair placa;
+    ASSERT_TRUE(placa.ok());
+    qputenv("ORVANTO_COM2", placa.slavePath().toLocal8Bit());
+    subLlenaTablaDivisores();
+    intPuertoSerie = 2;
+    strConfiguracionPuerto = QStringLiteral("19200,N,8,1");
     strRutaAplicacion = dir.filePath(QStringLiteral("programa"));
     strDirectorioDatos = dir.filePath(QStringLiteral("datos"));
     QDir().mkpath(strRutaAplicacion);

@@ -66,6 +66,8 @@ protected:
         w->subCarga();
         w->show();
         pty.lee(kSecuenciaReposo.size());
+        // The load leaves the port closed once its rest sequence is out.
+        ASSERT_TRUE(esperaHasta([this] { return !puertoAbierto(); }, 3000));
     }
 
     void TearDown() override {
@@ -81,7 +83,7 @@ protected:
         return v;
     }
 
-    bool puertoAbierto() { return w->fntPuertoUtilizado().PortOpen(); }
+    bool puertoAbierto() { return w->fntSesionPlaca().puerto().PortOpen(); }
 
     // Removes a stand-in child with its sub-window, without any of its operations.
     static void quita(QPointer<VentanaHijaPrueba> v) {

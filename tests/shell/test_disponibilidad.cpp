@@ -290,7 +290,7 @@ TEST(DisponibilidadVentana, TheMainWindowsActionsFollowEveryCall) {
 
     for (bool puertoAbierto : {false, true}) {
         if (puertoAbierto) {
-            subAbrePuertoSerie(w.fntPuertoUtilizado());
+            subAbrePuertoSerie(w.fntSesionPlaca().puerto());
         }
         // Every column after every other column, so that no earlier layout leaks into a later one.
         for (int antes = 0; antes < 7; ++antes) {

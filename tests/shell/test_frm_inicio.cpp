@@ -3,7 +3,6 @@
 #include "common/dialogos.h"
 #include "shell/frm_mdi_principal.h"
 #include "common/mod_global.h"
-#include "shell/pulsacion_durante.h"
 #include "support/pty_pair.h"
 
 #include <QApplication>
@@ -14,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -233,11 +233,12 @@ TEST_F(Inicio, MainWindowFailureIsReportedAndTheStartWindowStays) {
     EXPECT_TRUE(inicio.isVisible());
 }
 
-// The main window's load puts the board at rest and runs the event loop for about 140 ms. Whatever
-// the user presses meanwhile on the start window is ignored: the main window opens once, the board
+// The main window's load queues the board's rest sequence and returns without running the event
+// loop: a press the user makes right after "Continuar" comes after the main window has opened and
+// the start window has gone, never in the middle of the load. The main window opens once, the board
 // gets one rest sequence, and the program does not end. The program's own event loop runs, as in
 // use, so a request to end the program would really be made.
-TEST_F(Inicio, PressesWhileTheMainWindowLoadsAreIgnored) {
+TEST_F(Inicio, PressesRightAfterContinuarDoNotComeInTheMiddleOfTheLoad) {
     struct Caso {
         const char* nombre;
         std::function<void(frmInicio&)> pulsa;
@@ -265,12 +266,15 @@ TEST_F(Inicio, PressesWhileTheMainWindowLoadsAreIgnored) {
         frmInicio* ventanaInicio = nullptr;
         int abiertas = 0;
         bool inicioVisibleTrasCarga = false;
+        bool pulsada = false;
+        bool pulsadaDuranteCarga = false;
         // As the program wires it: the real main window, loaded and shown.
         frmInicio inicio([&] {
             ++abiertas;
             auto ventana = std::make_unique<frmMDIPrincipal>(FabricaVentanas{});
             cargando = ventana.get();
             ventana->subCarga();
+            pulsadaDuranteCarga = pulsada;
             cargando = nullptr;
             inicioVisibleTrasCarga = ventanaInicio->isVisible();
             ventana->show();
@@ -280,17 +284,23 @@ TEST_F(Inicio, PressesWhileTheMainWindowLoadsAreIgnored) {
         ASSERT_TRUE(inicio.subCarga());
         inicio.show();
 
-        PulsacionDurante pulsacion(
-            [&] { return cargando != nullptr && cargando->fntPuertoUtilizado().PortOpen(); },
-            [&] { caso.pulsa(inicio); });
         ContadorSalidas salidas;
         QTimer::singleShot(0, &inicio, [&] {
+            // The press is due at once: any event loop run by the load would serve it.
+            QTimer::singleShot(0, &inicio, [&] {
+                pulsada = true;
+                // A user presses only what is on screen.
+                if (inicio.isVisible()) {
+                    caso.pulsa(inicio);
+                }
+            });
             QTest::mouseClick(inicio.btnAceptar, Qt::LeftButton);
-            QCoreApplication::exit(0);
+            QTimer::singleShot(300, [] { QCoreApplication::exit(0); });
         });
         QApplication::exec();
 
-        EXPECT_TRUE(pulsacion.hecha()) << "the press came after the load";
+        EXPECT_TRUE(pulsada);
+        EXPECT_FALSE(pulsadaDuranteCarga) << "the press came in the middle of the load";
         EXPECT_EQ(salidas.salidas, 0) << "the program was asked to end";
         EXPECT_TRUE(mensajes_.empty()) << mensajes_.front().texto.toStdString();
         EXPECT_EQ(abiertas, 1);

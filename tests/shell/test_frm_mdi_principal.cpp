@@ -107,13 +107,14 @@ TEST_F(PrincipalTest, LoadPutsTheBoardAtRestLeavesThePortClosedAndSetsTheGlobals
     w->bDescartaMuestras = true;
     w->subCarga();
     EXPECT_EQ(pty.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
-    EXPECT_FALSE(puertoAbierto());
+    // The port closes once the rest sequence is out.
+    EXPECT_TRUE(esperaHasta([&] { return !puertoAbierto(); }, 3000));
     EXPECT_TRUE(w->bCancelaCierre);
     EXPECT_FALSE(w->bDescartaMuestras);
     EXPECT_EQ(lngContadorVentanas, 0);
     EXPECT_EQ(dblMinimoFuerzaDefecto, 0);
     EXPECT_EQ(dblMaximoFuerzaDefecto, 5);
-    const SerialControl& c = w->fntPuertoUtilizado();
+    const SerialControl& c = w->fntSesionPlaca().puerto();
     EXPECT_EQ(c.CommPort(), 2);
     EXPECT_EQ(c.Settings(), "19200,N,8,1");
     EXPECT_EQ(c.InputLen(), 1);
@@ -146,7 +147,7 @@ TEST(PrincipalCarga, PortThatCannotBeOpenedEndsTheLoadWithTheError) {
     subPreparaGlobalesPrueba(2);
     frmMDIPrincipal w{FabricaVentanas{}};
     EXPECT_THROW(w.subCarga(), ErrorSerie);
-    EXPECT_FALSE(w.fntPuertoUtilizado().PortOpen());
+    EXPECT_FALSE(w.fntSesionPlaca().puerto().PortOpen());
     subReiniciaGlobales();
 }
 
@@ -195,11 +196,11 @@ TEST_F(PrincipalTest, EachCommandReachesItsOperationOnTheRightKindOnly) {
          {"abrirExperimento"}},
         {"Acciones 0",
          [](M& m) { m.menuAccionesAdquisicionOpciones_Click(0); },
-         {"A:evInciaAdquisicion", "A:evInciaAdquisicion"},
+         {"A:evInciaAdquisicion"},
          nada},
         {"button 6",
          [](M& m) { m.toolBarraHerramientas_ButtonClick(6); },
-         {"A:evInciaAdquisicion", "A:evInciaAdquisicion"},
+         {"A:evInciaAdquisicion"},
          nada},
         {"Acciones 1",
          [](M& m) { m.menuAccionesAdquisicionOpciones_Click(1); },
@@ -223,11 +224,11 @@ TEST_F(PrincipalTest, EachCommandReachesItsOperationOnTheRightKindOnly) {
          1},
         {"Acciones 3",
          [](M& m) { m.menuAccionesAdquisicionOpciones_Click(3); },
-         {"A:intGrabaInciaAdquisicion", "A:intGrabaInciaAdquisicion"},
+         {"A:intGrabaInciaAdquisicion"},
          nada},
         {"button 9",
          [](M& m) { m.toolBarraHerramientas_ButtonClick(9); },
-         {"A:intGrabaInciaAdquisicion", "A:intGrabaInciaAdquisicion"},
+         {"A:intGrabaInciaAdquisicion"},
          nada},
         {"Acciones hist 0",
          [](M& m) { m.menuAccionesHistoricoOpciones_Click(0); },
@@ -267,7 +268,7 @@ TEST_F(PrincipalTest, EachCommandReachesItsOperationOnTheRightKindOnly) {
             if (adq && caso.estado != 0) {
                 v->iEstadoAdquisicion = caso.estado;
                 v->bPropiedad = true;
-                frmAdquisicionActiva = v.data();
+                subFijaAdquisicionActiva(v.data());
             }
             registro->clear();
             caso.invoca(*w);
@@ -275,7 +276,7 @@ TEST_F(PrincipalTest, EachCommandReachesItsOperationOnTheRightKindOnly) {
                 << caso.orden << (adq ? " on an acquisition window" : " on a history window");
             quita(v);
             if (puertoAbierto()) {
-                w->fntPuertoUtilizado().setPortOpen(false);
+                w->fntSesionPlaca().puerto().setPortOpen(false);
             }
         }
     }
@@ -305,13 +306,13 @@ TEST_F(PrincipalTest, ButtonsAndMenuEntriesTriggerTheSameCommand) {
         v->iEstadoAdquisicion = p.estado;
         v->bPropiedad = true;
         if (p.tipo == Tipo::Adquisicion) {
-            frmAdquisicionActiva = v.data();
+            subFijaAdquisicionActiva(v.data());
         }
         w->subAjustaEstadoAdquisicion(v, p.estado, true);
         for (QAction* accion : {w->fntOpcion(p.titulo, p.indice), w->fntBoton(p.boton)}) {
             v->iEstadoAdquisicion = p.estado;
             if (p.tipo == Tipo::Adquisicion) {
-                frmAdquisicionActiva = v.data();
+                subFijaAdquisicionActiva(v.data());
             }
             ASSERT_TRUE(accion->isEnabled() && accion->isVisible()) << p.operacion;
             registro->clear();
@@ -322,27 +323,31 @@ TEST_F(PrincipalTest, ButtonsAndMenuEntriesTriggerTheSameCommand) {
     }
 }
 
-TEST_F(PrincipalTest, StartOpensThePortBetweenItsTwoCallsAndFinishPutsTheBoardAtRest) {
+TEST_F(PrincipalTest, StartTakesTheBoardInOneCallAndFinishPutsTheBoardAtRest) {
     auto* a = hija(Tipo::Adquisicion, "A");
     a->puertoAbierto = [this] { return puertoAbierto(); };
     w->menuAccionesAdquisicionOpciones_Click(0);
-    EXPECT_EQ(a->puertoAbiertoEnLlamadas, (std::vector<bool>{false, true}));
+    // One call, which takes the board (opening the port) itself.
+    EXPECT_EQ(a->puertoAbiertoEnLlamadas, (std::vector<bool>{false}));
     EXPECT_TRUE(puertoAbierto());
+    EXPECT_EQ(frmAdquisicionActiva.data(), a);
 
-    // Resuming with the port open: both calls see it open and nothing is sent.
+    // Resuming with the port open: nothing is sent.
     a->puertoAbiertoEnLlamadas.clear();
     w->menuAccionesAdquisicionOpciones_Click(1);
     w->menuAccionesAdquisicionOpciones_Click(0);
-    EXPECT_EQ(a->puertoAbiertoEnLlamadas, (std::vector<bool>{true, true}));
+    EXPECT_EQ(a->puertoAbiertoEnLlamadas, (std::vector<bool>{true}));
     EXPECT_TRUE(puertoAbierto());
     EXPECT_TRUE(pty.leeDisponible().isEmpty());
 
+    // Finish: no owner at once, the rest sequence on the line, then the port closed.
     w->menuAccionesAdquisicionOpciones_Click(2);
-    EXPECT_FALSE(puertoAbierto());
+    EXPECT_EQ(frmAdquisicionActiva.data(), nullptr);
     EXPECT_EQ(pty.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
+    EXPECT_TRUE(esperaHasta([&] { return !puertoAbierto(); }, 3000));
 }
 
-TEST_F(PrincipalTest, RecordWhoseFirstCallFailsOpensNothing) {
+TEST_F(PrincipalTest, RecordWhoseCallFailsOpensNothing) {
     auto* a = hija(Tipo::Adquisicion, "A");
     a->resultadosGraba = {1};
     w->menuAccionesAdquisicionOpciones_Click(3);
@@ -351,24 +356,24 @@ TEST_F(PrincipalTest, RecordWhoseFirstCallFailsOpensNothing) {
 
     registro->clear();
     a->puertoAbiertoEnLlamadas.clear();
-    a->resultadosGraba = {0, 0};
+    a->resultadosGraba = {0};
     a->puertoAbierto = [this] { return puertoAbierto(); };
     w->menuAccionesAdquisicionOpciones_Click(3);
-    EXPECT_EQ(a->puertoAbiertoEnLlamadas, (std::vector<bool>{false, true}));
+    EXPECT_EQ(a->puertoAbiertoEnLlamadas, (std::vector<bool>{false}));
     EXPECT_TRUE(puertoAbierto());
 }
 
-TEST_F(PrincipalTest, StartOrRecordOnAPortThatCannotOpenShowsTheErrorAndUndoes) {
+TEST_F(PrincipalTest, StartOrRecordOnAPortThatCannotOpenShowsTheErrorAndChangesNothing) {
     QTemporaryDir dir;
     qputenv("ORVANTO_COM2", (dir.path() + "/desaparecido").toLocal8Bit());
-    hija(Tipo::Adquisicion, "A");
+    auto* a = hija(Tipo::Adquisicion, "A");
     struct Caso {
         int indice;
         QStringList esperado;
     };
     const Caso casos[] = {
-        {0, {"A:evInciaAdquisicion", "A:subDeshaceInicio"}},
-        {3, {"A:intGrabaInciaAdquisicion", "A:subDeshaceInicio"}},
+        {0, {"A:evInciaAdquisicion"}},
+        {3, {"A:intGrabaInciaAdquisicion"}},
     };
     for (const Caso& caso : casos) {
         registro->clear();
@@ -380,6 +385,8 @@ TEST_F(PrincipalTest, StartOrRecordOnAPortThatCannotOpenShowsTheErrorAndUndoes) 
         EXPECT_EQ(mensajes[0].icono, QMessageBox::Critical);
         EXPECT_TRUE(mensajes[0].texto.startsWith("Error:")) << mensajes[0].texto.toStdString();
         EXPECT_FALSE(puertoAbierto());
+        EXPECT_EQ(a->iEstadoAdquisicion, 0);
+        EXPECT_EQ(frmAdquisicionActiva.data(), nullptr);
     }
 }
 

@@ -73,23 +73,25 @@ TEST_F(PrincipalTest, ClosingTheWindowThatOwnsTheBoardPutsItAtRestFirst) {
         auto* v = hija(caso.tipo, "V");
         v->iEstadoAdquisicion = caso.estado;
         v->bPropiedad = caso.propietaria;
-        frmAdquisicionActiva = caso.propietaria ? v : nullptr;
+        subFijaAdquisicionActiva(caso.propietaria ? v : nullptr);
         w->subAjustaEstadoAdquisicion(v, caso.estado, caso.propietaria);
         if (caso.puertoAntes) {
-            subAbrePuertoSerie(w->fntPuertoUtilizado());
+            subAbrePuertoSerie(w->fntSesionPlaca().puerto());
         }
         registro->clear();
         w->toolBarraHerramientas_ButtonClick(4);
         EXPECT_TRUE(registro->endsWith("V:subCerrarVentana"));
-        EXPECT_EQ(puertoAbierto(), caso.puertoDespues) << caso.estado;
         EXPECT_EQ(pty.lee(caso.reposo ? kSecuenciaReposo.size() : 0, caso.reposo ? 2000 : 100),
                   caso.reposo ? kSecuenciaReposo : QByteArray())
+            << caso.estado;
+        // The port closes once the rest sequence is out.
+        EXPECT_TRUE(esperaHasta([&] { return puertoAbierto() == caso.puertoDespues; }, 2000))
             << caso.estado;
         EXPECT_TRUE(frmAdquisicionActiva.isNull());
         EXPECT_FALSE(w->fntOpcion(kTituloArchivo, 1)->isVisible()) << "no-window layout";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (puertoAbierto()) {
-            w->fntPuertoUtilizado().setPortOpen(false);
+            w->fntSesionPlaca().puerto().setPortOpen(false);
         }
     }
     registro->clear();
@@ -117,13 +119,18 @@ TEST_F(PrincipalTest, ExitClosesEveryChildThroughItsOwnOperationAndPutsTheBoardA
 
     respuesta = QMessageBox::Yes;
     w->toolBarraHerramientas_ButtonClick(1);
-    QStringList cerradas = *registro;
+    // Every child stops and lets go of the board first; then each closes, the active one first.
+    QStringList sueltas = registro->mid(0, 3);
+    sueltas.sort();
+    EXPECT_EQ(sueltas, (QStringList{"A:subSueltaPlaca", "B:subSueltaPlaca", "H:subSueltaPlaca"}));
+    QStringList cerradas = registro->mid(3);
+    EXPECT_EQ(cerradas.value(0), "B:subCerrarVentana") << "the active child first";
     cerradas.sort();
     EXPECT_EQ(cerradas,
               (QStringList{"A:subCerrarVentana", "B:subCerrarVentana", "H:subCerrarVentana"}));
-    EXPECT_EQ(registro->first(), "B:subCerrarVentana") << "the active child first";
-    EXPECT_FALSE(w->isVisible());
+    // The main window goes once the board is at rest.
     EXPECT_EQ(pty.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
+    EXPECT_TRUE(esperaHasta([&] { return !w->isVisible(); }, 3000));
     EXPECT_FALSE(puertoAbierto());
 }
 
@@ -149,10 +156,9 @@ TEST_F(PrincipalTest, TheCloseBoxAsksAndARefusalChangesNothing) {
     intPuertoSerie = 1;
     respuesta = QMessageBox::Yes;
     EXPECT_FALSE(w->close());
-    procesaEventos(50);
-    EXPECT_FALSE(w->isVisible());
-    // Once as the window that owned the board closes, once more as the main window closes.
+    // Once as the window that owned the board lets go of it, once more as the main window closes.
     EXPECT_EQ(pty.lee(2 * kSecuenciaReposo.size()), kSecuenciaReposo + kSecuenciaReposo);
+    EXPECT_TRUE(esperaHasta([&] { return !w->isVisible(); }, 3000));
     EXPECT_FALSE(puertoAbierto());
     EXPECT_TRUE(otro.lee(1, 200).isEmpty());
 }
@@ -191,7 +197,7 @@ TEST_F(PrincipalTest, DeviceLostWhileAcquiringPausesTheReceivingWindow) {
     w->menuAccionesAdquisicionOpciones_Click(3);
     a->iEstadoAdquisicion = 4;
     a->bPropiedad = true;
-    frmAdquisicionActiva = a;
+    subFijaAdquisicionActiva(a);
     registro->clear();
     pty.cierraMaestro();
     ASSERT_TRUE(esperaHasta([this] { return !mensajes.empty(); }));
@@ -289,7 +295,7 @@ TEST_F(PrincipalTest, TrasCambiarDePuertoElSiguienteInicioAbreElNuevo) {
     hija(Tipo::Adquisicion, "A");
     w->fntBoton(6)->trigger();
     ASSERT_TRUE(puertoAbierto());
-    EXPECT_EQ(w->fntPuertoUtilizado().dispositivoAbierto(),
+    EXPECT_EQ(w->fntSesionPlaca().puerto().dispositivoAbierto(),
               QFileInfo(otro.slavePath()).canonicalFilePath());
     EXPECT_TRUE(pty.lee(1, 100).isEmpty());
 }

@@ -44,6 +44,7 @@ protected:
         w = std::make_unique<frmMDIPrincipal>(FabricaVentanas{});
         w->subCarga();
         com2.lee(kSecuenciaReposo.size());
+        ASSERT_TRUE(esperaHasta([this] { return !w->fntSesionPlaca().puerto().PortOpen(); }, 3000));
     }
     void TearDown() override {
         subFijaRespuestaMensaje({});
@@ -86,6 +87,8 @@ TEST_F(PuertoSerieTest, AcceptingCom1PutsThatBoardAtRestAndRewritesTheIndicators
     d.comSerie->setCurrentIndex(0);
     d.btnAceptar->click();
     EXPECT_EQ(com1.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
+    // The dialog closes once the rest sequence is out.
+    EXPECT_TRUE(esperaHasta([&] { return !d.isVisible(); }, 3000));
     EXPECT_FALSE(d.mscPuertoSerie.PortOpen());
     EXPECT_FALSE(d.bSalida);
     EXPECT_FALSE(d.isVisible());
@@ -93,7 +96,7 @@ TEST_F(PuertoSerieTest, AcceptingCom1PutsThatBoardAtRestAndRewritesTheIndicators
     EXPECT_EQ(intPuertoSerie, 1);
     compruebaIndicadores(1);
     // The main window's own control is left alone until the next start.
-    EXPECT_EQ(w->fntPuertoUtilizado().CommPort(), 2);
+    EXPECT_EQ(w->fntSesionPlaca().puerto().CommPort(), 2);
     EXPECT_TRUE(com2.lee(1, 200).isEmpty());
     EXPECT_TRUE(mensajes.empty());
 }
@@ -102,6 +105,7 @@ TEST_F(PuertoSerieTest, AcceptingThePortInUseSendsOnItAndKeepsIt) {
     frmPuertoSerie d(w.get());
     d.btnAceptar->click();
     EXPECT_EQ(com2.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
+    EXPECT_TRUE(esperaHasta([&] { return d.result() == QDialog::Accepted; }, 3000));
     EXPECT_EQ(intPuertoSerie, 2);
     compruebaIndicadores(2);
 }
@@ -141,8 +145,8 @@ TEST_F(PuertoSerieTest, FailureLeavesEverythingAsItWasAndTheDialogOpen) {
     QTemporaryDir dir;
     const Caso casos[] = {
         {"the main window holds the same port open",
-         [&] { subAbrePuertoSerie(w->fntPuertoUtilizado()); },
-         [&] { w->fntPuertoUtilizado().setPortOpen(false); }},
+         [&] { subAbrePuertoSerie(w->fntSesionPlaca().puerto()); },
+         [&] { w->fntSesionPlaca().puerto().setPortOpen(false); }},
         {"the device does not exist",
          [&] { qputenv("ORVANTO_COM2", (dir.path() + "/no-existe").toLocal8Bit()); },
          [&] { qputenv("ORVANTO_COM2", com2.slavePath().toLocal8Bit()); }},
@@ -165,8 +169,8 @@ TEST_F(PuertoSerieTest, FailureLeavesEverythingAsItWasAndTheDialogOpen) {
         caso.deshace();
         // Once the port is free again, the same dialog succeeds.
         d.btnAceptar->click();
-        EXPECT_FALSE(d.isVisible()) << caso.nombre;
         EXPECT_EQ(com2.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
+        EXPECT_TRUE(esperaHasta([&] { return !d.isVisible(); }, 3000)) << caso.nombre;
     }
 }
 

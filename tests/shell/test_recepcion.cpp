@@ -32,12 +32,13 @@ protected:
         w->subCarga();
         w->show();
         pty.lee(28);
+        ASSERT_TRUE(esperaHasta([this] { return !w->fntSesionPlaca().puerto().PortOpen(); }, 3000));
         // Counts every notification the control raises, after the main window has handled it.
-        QObject::connect(&w->fntPuertoUtilizado(), &SerialControl::OnComm,
+        QObject::connect(&w->fntSesionPlaca().puerto(), &SerialControl::OnComm,
                          [this] { ++notificaciones; });
         a = new VentanaHijaPrueba(Tipo::Adquisicion, "A", registro);
         w->subMuestraVentanaHija(a);
-        subAbrePuertoSerie(w->fntPuertoUtilizado());
+        subAbrePuertoSerie(w->fntSesionPlaca().puerto());
     }
 
     void TearDown() override {
@@ -75,7 +76,7 @@ TEST_F(RecepcionTest, EachByteBecomesOneSampleWithTheWindowsStimulationSettings)
         {0xFF, 128, 58, 4.98046875, 195.3125, 128 * 24 / 255.0},
         {0x01, 255, 0, 5.0 / 256, 0.0, 24.0},
     };
-    frmAdquisicionActiva = a;
+    subFijaAdquisicionActiva(a);
     for (const Caso& c : casos) {
         a->intValorAmplitud = c.amplitud;
         a->intValorFrecuencia = c.frecuencia;
@@ -98,12 +99,12 @@ TEST_F(RecepcionTest, BytesAreDroppedWhileDiscardingOrWithNoAcquisitionWindowRec
     const Caso casos[] = {
         {"discarding (paused window)",
          [&] {
-             frmAdquisicionActiva = a;
+             subFijaAdquisicionActiva(a);
              w->subAjustaEstadoAdquisicion(a, 2, true);
              ASSERT_TRUE(w->bDescartaMuestras);
          }},
-        {"no receiving window", [&] { frmAdquisicionActiva = nullptr; }},
-        {"a history window as receiver", [&] { frmAdquisicionActiva = h; }},
+        {"no receiving window", [&] { subFijaAdquisicionActiva(nullptr); }},
+        {"a history window as receiver", [&] { subFijaAdquisicionActiva(h); }},
     };
     for (const Caso& caso : casos) {
         caso.prepara();
@@ -112,7 +113,7 @@ TEST_F(RecepcionTest, BytesAreDroppedWhileDiscardingOrWithNoAcquisitionWindowRec
         EXPECT_TRUE(h->muestras.empty()) << caso.nombre;
         // The dropped bytes are gone: once receiving again only new bytes arrive.
         w->subAjustaEstadoAdquisicion(a, 1, true);
-        frmAdquisicionActiva = a;
+        subFijaAdquisicionActiva(a);
         envia(QByteArray::fromHex("40"));
         ASSERT_EQ(a->muestras.size(), 1u) << caso.nombre;
         EXPECT_DOUBLE_EQ(a->muestras[0].fuerza, 0x40 * 5.0 / 256);
@@ -122,34 +123,35 @@ TEST_F(RecepcionTest, BytesAreDroppedWhileDiscardingOrWithNoAcquisitionWindowRec
 
 TEST_F(RecepcionTest, AReceivingWindowThatHasGoneGetsNothing) {
     // Closed through the close command but not yet destroyed, and then destroyed.
-    frmAdquisicionActiva = a;
+    subFijaAdquisicionActiva(a);
     QPointer<VentanaHijaPrueba> cerrada = a;
     w->subCerrarExperimento();
-    // The owner let go of the board as it closed; the port is opened again to feed the bytes.
-    EXPECT_FALSE(w->fntPuertoUtilizado().PortOpen());
-    subAbrePuertoSerie(w->fntPuertoUtilizado());
+    // The owner let go of the board as it closed (the port closes once the rest sequence is out);
+    // the port is opened again to feed the bytes.
+    EXPECT_TRUE(esperaHasta([this] { return !w->fntSesionPlaca().puerto().PortOpen(); }, 3000));
+    subAbrePuertoSerie(w->fntSesionPlaca().puerto());
     envia(QByteArray::fromHex("0102"));
     if (cerrada) {
         EXPECT_TRUE(cerrada->muestras.empty());
     }
     auto* b = new VentanaHijaPrueba(Tipo::Adquisicion, "B", registro);
     w->subMuestraVentanaHija(b);
-    frmAdquisicionActiva = b;
+    subFijaAdquisicionActiva(b);
     delete b->parentWidget();
     envia(QByteArray::fromHex("0304"));
     EXPECT_TRUE(frmAdquisicionActiva.isNull());
 }
 
 TEST_F(RecepcionTest, ANotificationWithNoByteIsIgnored) {
-    frmAdquisicionActiva = a;
-    emit w->fntPuertoUtilizado().OnComm();
+    subFijaAdquisicionActiva(a);
+    emit w->fntSesionPlaca().puerto().OnComm();
     EXPECT_TRUE(a->muestras.empty());
     envia(QByteArray::fromHex("7f"));
     EXPECT_EQ(a->muestras.size(), 1u);
 }
 
 TEST_F(RecepcionTest, BurstsArrivingDuringTheYieldsAreDeliveredOnceEachInOrder) {
-    frmAdquisicionActiva = a;
+    subFijaAdquisicionActiva(a);
     constexpr int kTotal = 600;
     constexpr int kTrozo = 50;
     int enviados = kTrozo;

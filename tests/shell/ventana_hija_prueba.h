@@ -5,7 +5,9 @@
 
 #include "common/frm_ventana_hija.h"
 #include "common/mod_global.h"
+#include "common/dialogos.h"
 #include "common/ventana_principal.h"
+#include "stimulator/sesion_placa.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -74,11 +76,15 @@ public:
         }
         return r;
     }
-    void subDeshaceInicio() override {
-        anota("subDeshaceInicio");
-        iEstadoAdquisicion = estadoPrevio_;
-        bPropiedad = propiedadPrevia_;
-        frmAdquisicionActiva = propietariaPrevia_;
+    void subSueltaPlaca() override {
+        anota("subSueltaPlaca");
+        if (iEstadoAdquisicion != 0) {
+            iEstadoAdquisicion = 3;
+        }
+        bPropiedad = false;
+        if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
+            principal->subLiberaPlaca(this);
+        }
     }
     void evAtrasN() override { anota("evAtrasN"); }
     void evAtras() override { anota("evAtras"); }
@@ -137,24 +143,30 @@ protected:
 
 private:
     void anota(const char* operacion) { registro_->append(nombre_ + ":" + operacion); }
+    // As the real window: the board is taken through the session (the port opened) first; when
+    // it cannot be had nothing changes.
     void toma(int16_t estado) {
-        if (iEstadoAdquisicion == 0 || iEstadoAdquisicion == 2) {
-            estadoPrevio_ = iEstadoAdquisicion;
-            propiedadPrevia_ = bPropiedad;
-            propietariaPrevia_ = frmAdquisicionActiva;
-            iEstadoAdquisicion = estado;
-            bPropiedad = true;
-            frmAdquisicionActiva = this;
+        if (iEstadoAdquisicion != 0 && iEstadoAdquisicion != 2) {
+            return;
         }
+        IVentanaPrincipal* principal = fntVentanaPrincipal();
+        try {
+            if (principal == nullptr || !principal->fntSesionPlaca().toma(this)) {
+                return;
+            }
+        } catch (const ErrorSerie& error) {
+            subMensajeError(this, error.textoMensaje());
+            return;
+        }
+        iEstadoAdquisicion = estado;
+        bPropiedad = true;
+        principal->subAjustaEstadoAdquisicion(this, estado, true);
     }
 
     Tipo tipo_;
     QString nombre_;
     std::shared_ptr<QStringList> registro_;
     bool cerrando_ = false;
-    int16_t estadoPrevio_ = 0;
-    bool propiedadPrevia_ = false;
-    QPointer<frmVentanaHija> propietariaPrevia_;
     int profundidad_ = 0;
 };
 

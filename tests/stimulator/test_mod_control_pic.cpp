@@ -115,51 +115,72 @@ TEST_F(ProtocoloPlaca, DivisorConByteReservadoNoSeEnvia) {
 }
 
 TEST_F(ProtocoloPlaca, SecuenciaDeReposo) {
+    // Queued and paced: the call returns with the frames still to go, and their end comes after
+    // 28 bytes, each followed by a 5 ms rest.
     QElapsedTimer reloj;
     reloj.start();
-    subSecuenciaReposo(puerto);
-    const qint64 duracion = reloj.elapsed();
-    EXPECT_EQ(linea(28), hex("40D10340D10340D10333"
+    qint64 duracion = -1;
+    subEnviaOrdenes(puerto, fntOrdenesReposo(),
+                    [&](const std::optional<ErrorSerie>& error) {
+                        EXPECT_FALSE(error.has_value());
+                        duracion = reloj.elapsed();
+                    });
+    EXPECT_TRUE(puerto.tramasPendientes());
+    const QByteArray yaEscritos = pty.lee(1, 0);
+    EXPECT_LT(yaEscritos.size(), 28);
+    subSecuenciaReposo(puerto); // the same frames again, behind the first
+    EXPECT_EQ(yaEscritos + linea(static_cast<int>(56 - yaEscritos.size())), hex("40D10340D10340D10333"
+                             "440033440033440033"
+                             "440033440033440033"
+                             "40D10340D10340D10333"
                              "440033440033440033"
                              "440033440033440033"));
-    // 28 bytes, each followed by a 5 ms wait.
+    ASSERT_TRUE(esperaHasta([&] { return duracion >= 0; }, 3000));
     EXPECT_GE(duracion, 140);
+    EXPECT_TRUE(esperaHasta([&] { return !puerto.tramasPendientes(); }, 3000));
 }
 
 TEST_F(ProtocoloPlaca, UnCaracterEsUnByteSeguidoDeUnaEspera) {
     QElapsedTimer reloj;
     reloj.start();
     subEnviaCaracter(puerto, QByteArray(1, '\x99'));
-    EXPECT_GE(reloj.elapsed(), 5);
+    qint64 fin = -1;
+    subEnviaOrdenes(puerto, {}, [&](const std::optional<ErrorSerie>&) { fin = reloj.elapsed(); });
+    // Nothing queued: its end still comes from the event loop, never inside the call.
+    EXPECT_EQ(fin, -1);
+    subEnviaOrdenes(puerto, {QByteArray("x")},
+                    [&](const std::optional<ErrorSerie>&) { fin = reloj.elapsed(); });
     subEnviaTrama(puerto, QByteArray("a"), QByteArray("b"), QByteArray("c"));
-    EXPECT_EQ(linea(10), QByteArray("\x99") + QByteArray("abcabcabc"));
+    EXPECT_EQ(linea(11), QByteArray("\x99") + "x" + QByteArray("abcabcabc"));
+    ASSERT_TRUE(esperaHasta([&] { return fin >= 0; }, 3000));
+    EXPECT_GE(fin, 10);
 }
 
-TEST_F(ProtocoloPlaca, UnaTramaEmpezadaSeCompletaAntesDeCerrarYLoQueEsperaSeDescarta) {
-    // The port is closed in the middle of a command (another handler runs during the waits): the
-    // command begun goes out whole, the one waiting behind it is dropped with the port's error, and
-    // nothing further is written.
-    QByteArray antesDeCerrar;
-    bool segundaFallo = false;
-    QTimer::singleShot(12, [&] {
-        antesDeCerrar = pty.lee(1, 0);
-        QTimer::singleShot(0, [&] {
-            try {
-                subFijaAmplitud(100, puerto); // queued behind the first
-            } catch (const ErrorSerie& e) {
-                segundaFallo = e.numero() == errores_serie::kPuertoCerrado;
-            }
-        });
-        QTimer::singleShot(2, [&] { puerto.setPortOpen(false); });
-    });
-    subFijaAmplitud(200, puerto);
-    procesaEventos(30);
-    EXPECT_GT(antesDeCerrar.size(), 0);
-    EXPECT_LT(antesDeCerrar.size(), 9);
-    EXPECT_EQ(antesDeCerrar + linea(static_cast<int>(9 - antesDeCerrar.size())),
-              hex("44C83344C83344C833"));
-    EXPECT_TRUE(segundaFallo);
-    EXPECT_FALSE(puerto.PortOpen());
+TEST_F(ProtocoloPlaca, LoQueEsperaSeDescartaYLaTramaEmpezadaSeCompleta) {
+    // Frames that have not begun are dropped with the closed port's error; the one being written
+    // goes out whole and ends without error.
+    std::optional<ErrorSerie> primera;
+    std::optional<ErrorSerie> segunda;
+    int fines = 0;
+    subEnviaOrdenes(puerto, {fntTramaAmplitud(200)},
+                    [&](const std::optional<ErrorSerie>& e) { primera = e, ++fines; });
+    subEnviaOrdenes(puerto, {fntTramaAmplitud(100)},
+                    [&](const std::optional<ErrorSerie>& e) { segunda = e, ++fines; });
+    QTimer::singleShot(12, [&] { puerto.descartaTramasPendientes(); });
+    ASSERT_TRUE(esperaHasta([&] { return fines == 2; }, 3000));
+    EXPECT_FALSE(primera.has_value());
+    ASSERT_TRUE(segunda.has_value());
+    EXPECT_EQ(segunda->numero(), errores_serie::kPuertoCerrado);
+    EXPECT_EQ(linea(9), hex("44C83344C83344C833"));
+    EXPECT_EQ(linea(0), QByteArray());
+    // Closing waits for nothing: what is queued is dropped at once, and a closed port takes none.
+    std::optional<ErrorSerie> cortada;
+    subEnviaOrdenes(puerto, {fntTramaAmplitud(50)},
+                    [&](const std::optional<ErrorSerie>& e) { cortada = e; });
+    puerto.setPortOpen(false);
+    EXPECT_FALSE(puerto.tramasPendientes());
+    ASSERT_TRUE(esperaHasta([&] { return cortada.has_value(); }, 3000));
+    EXPECT_EQ(cortada->numero(), errores_serie::kPuertoCerrado);
     EXPECT_THROW(subFijaAmplitud(1, puerto), ErrorSerie);
 }
 

@@ -52,18 +52,5 @@ void VentanaPrincipalPrueba::activa(frmVentanaHija* ventana) {
 
 void VentanaPrincipalPrueba::subLiberaPlaca(frmVentanaHija* frmPropietaria) {
     liberaciones.push_back(frmPropietaria);
-    if (frmPropietaria != nullptr && frmAdquisicionActiva != frmPropietaria) {
-        return;
-    }
-    frmAdquisicionActiva = nullptr;
-    try {
-        if (puerto.PortOpen()) {
-            puerto.descartaTramasPendientes();
-            subSecuenciaReposo(puerto);
-        }
-        if (puerto.PortOpen()) {
-            puerto.setPortOpen(false);
-        }
-    } catch (const ErrorSerie&) {
-    }
+    sesion.libera(frmPropietaria);
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/ventana_principal.h"
-#include "stimulator/serial_control.h"
+#include "stimulator/sesion_placa.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -28,20 +28,22 @@ public:
 
     void subAjustaEstadoAdquisicion(frmVentanaHija* frmVentana, int16_t iEstadoAdquisicion,
                                     bool bPropiedad) override;
-    SerialControl& fntPuertoUtilizado() override { return puerto; }
+    SesionPlaca& fntSesionPlaca() override { return sesion; }
     void subEscribePanel(int iPanel, const QString& strTexto) override;
     frmVentanaHija* fntVentanaActiva() const override;
     void subMuestraVentanaHija(frmVentanaHija* frmVentana) override;
     void subIndicadoresPuerto(int16_t intPuerto) override { indicadorPuerto = intPuerto; }
     QWidget* fntWidget() override { return this; }
-    // As the real main window: the owner stops receiving, the board is put at rest, the port closed.
+    // As the real main window: the owner stops receiving, the rest sequence is queued and the port
+    // closes once it is out.
     void subLiberaPlaca(frmVentanaHija* frmPropietaria) override;
 
     // Activates the given child (as a click on it would).
     void activa(frmVentanaHija* ventana);
     QMdiArea* area() const { return area_; }
 
-    SerialControl puerto;
+    SesionPlaca sesion;
+    SerialControl& puerto = sesion.puerto();
     std::array<QString, 4> paneles; // index 1..3
     std::vector<LlamadaDisponibilidad> llamadas;
     int16_t indicadorPuerto = 0;
