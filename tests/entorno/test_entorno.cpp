@@ -1,6 +1,7 @@
 // The tests run in the environment they are given, whatever the machine's own locale and time
 // zone: no display, the C locale, UTC. Checked as a test program sees it, and on every test CTest
-// knows, so that a test whose environment (or time limit) gets lost in the build is noticed.
+// knows, so that a test whose environment (or time limit) gets lost in the build is noticed. (Run
+// outside CTest, the program sees the caller's environment, and says so.)
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonArray>
