@@ -16,9 +16,14 @@ function(orvanto_library name)
     endif()
 endfunction()
 
+# What every test program runs in: no display, the C locale and UTC, whatever the machine's own
+# settings; and how long one test may take.
+set(ORVANTO_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;LANG=C;TZ=UTC")
+set(ORVANTO_TEST_TIMEOUT 300)
+
 # orvanto_tests(DIR <folder> LIBS <targets...> [MAIN <target>])
-# Every test_*.cpp of the folder becomes one test program, discovered by CTest. Tests run without a
-# display, in the C locale, with their own runtime folder so that parallel runs never collide.
+# Every test_*.cpp of the folder becomes one test program, discovered by CTest. Tests run in
+# ORVANTO_TEST_ENVIRONMENT with a timeout of ORVANTO_TEST_TIMEOUT seconds each.
 function(orvanto_tests)
     cmake_parse_arguments(ARG "" "DIR;MAIN" "LIBS" ${ARGN})
     if(NOT ARG_MAIN)
@@ -36,8 +41,20 @@ function(orvanto_tests)
         add_dependencies(${test_name} orvanto-board)
         gtest_discover_tests(${test_name}
             DISCOVERY_TIMEOUT 60
-            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;LANG=C;TZ=UTC"
-                       TIMEOUT 300)
+            TEST_LIST ${test_name}_TESTS)
+        # gtest_discover_tests flattens list-valued PROPERTIES into the arguments of its own
+        # set_tests_properties, so that ENVIRONMENT keeps only its first variable and swallows what
+        # follows (the timeout among it). The properties are set instead by a script that CTest
+        # runs after it has loaded the discovered tests, on the list of their names.
+        set(properties_file "${CMAKE_CURRENT_BINARY_DIR}/${test_name}_properties.cmake")
+        file(CONFIGURE OUTPUT ${properties_file} @ONLY CONTENT [[
+if(NOT "${@test_name@_TESTS}" STREQUAL "")
+    set_tests_properties(${@test_name@_TESTS} PROPERTIES
+        ENVIRONMENT [==[@ORVANTO_TEST_ENVIRONMENT@]==]
+        TIMEOUT @ORVANTO_TEST_TIMEOUT@)
+endif()
+]])
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
     endforeach()
 endfunction()
 

@@ -38,17 +38,21 @@ void fntInsertaValorBuffer(int16_t iManejador, double dblFuerza, double dblFrecu
 int32_t fntLeePunteroEscritura(int16_t iManejador);
 
 // Saves the buffer to strRuta with the decimal point ("," or ".") and separator (";" or ","),
-// carrying the file name and the experiment text inside the file. 1 = failure. An earlier file
-// at strRuta is replaced only when the new one has been written whole, and keeps its permissions.
-// The file is written through a short-named temporary file beside it; temporary files that saves
-// killed half-way left in the folder are cleared away.
+// carrying the file name and the experiment text inside the file (any byte that starts no UTF-8
+// character, and any control character other than tab and line breaks, is saved as U+FFFD, so that
+// the file reads back). 1 = failure. An earlier file at strRuta is replaced only when the new one
+// has been written whole, and keeps its permissions. The file is written through a short-named
+// temporary file beside it; temporary files that saves killed half-way left in the folder are
+// cleared away.
 int32_t fntGrabaBufferFichero(int16_t iManejador, std::string& strRuta,
                               std::string& strPuntoDecimal, std::string& strSeparacion,
                               std::string& strNombreFichero, std::string& strTextoExperimento);
 // Reads a saved recording into the buffer of the handle (which must be reserved). Fills
 // szNombreFichero and szTextoExperimento with the two texts each followed by "~" (never past
 // their end); inside the texts every "%" is written "%25" and every "~" "%7E", so that the mark
-// is the first "~" (fntTextoDevuelto undoes this). 1 = failure, and then the buffer is left empty.
+// is the first "~" (fntTextoDevuelto undoes this). A text that is not valid UTF-8 or holds a
+// control character other than tab and line breaks (a NUL among them) is a failure like any other
+// fault of the file. 1 = failure, and then the buffer is left empty.
 // Only a regular file is read: a pipe or a device at the path fails at once, without waiting.
 int32_t fntLeeBufferFichero(int16_t iManejador, const std::string& strRuta,
                             const std::string& strPuntoDecimal, const std::string& strSeparacion,

@@ -255,10 +255,10 @@ std::optional<Contents> parseFile(std::string_view data, const Format& fmt, std:
         return std::nullopt;
 
     Contents c;
-    if (!reader.next(f) || !isLabelled(f, kFileNameLabel) || !isValidUtf8(f[1]))
+    if (!reader.next(f) || !isLabelled(f, kFileNameLabel) || !isValidText(f[1]))
         return std::nullopt;
     c.name = std::move(f[1]);
-    if (!reader.next(f) || !isLabelled(f, kExperimentLabel) || !isValidUtf8(f[1]))
+    if (!reader.next(f) || !isLabelled(f, kExperimentLabel) || !isValidText(f[1]))
         return std::nullopt;
     c.text = std::move(f[1]);
 
@@ -360,9 +360,10 @@ int32_t fntGrabaBufferFichero(int16_t iManejador, std::string& strRuta,
     if (!rec || !fmt || strRuta.empty())
         return 1;
     try {
-        // Texts that are not valid UTF-8 are mended rather than lost with the recording.
-        const std::string name = sample_buffer::repairUtf8(strNombreFichero);
-        const std::string text = sample_buffer::repairUtf8(strTextoExperimento);
+        // Texts that are not valid UTF-8 or hold control characters are mended rather than lost
+        // with the recording (the reader refuses them).
+        const std::string name = sample_buffer::repairText(strNombreFichero);
+        const std::string text = sample_buffer::repairText(strTextoExperimento);
         if (name.size() > sample_buffer::kMaxText || text.size() > sample_buffer::kMaxText)
             return 1;
         const std::string content = sample_buffer::buildFile(*rec, *fmt, name, text);

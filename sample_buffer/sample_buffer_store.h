@@ -43,10 +43,13 @@ Recording* findRecording(int32_t handle);
 // Position of the stored time nearest t, the first such in buffer order; -1 when none.
 std::ptrdiff_t nearestTime(const Recording& rec, double t);
 
-// UTF-8 helpers.
-bool isValidUtf8(std::string_view s);
-// Replaces every byte sequence that is not valid UTF-8 with U+FFFD.
-std::string repairUtf8(std::string_view s);
+// Text helpers.
+// Whether s is valid UTF-8 holding no control character other than tab, line feed and carriage
+// return: what a text inside a recording file may be.
+bool isValidText(std::string_view s);
+// Replaces every byte sequence that is not valid UTF-8, and every control character that
+// isValidText refuses, with U+FFFD.
+std::string repairText(std::string_view s);
 // Length of the longest prefix of s (valid UTF-8) that is at most max bytes and ends on a
 // character boundary.
 std::size_t utf8PrefixLength(std::string_view s, std::size_t max);

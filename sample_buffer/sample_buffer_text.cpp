@@ -1,5 +1,6 @@
-// UTF-8 checks used by the recording file: the texts inside a file must be valid UTF-8, and a text
-// handed back in a fixed buffer is cut between characters.
+// Text checks used by the recording file: the texts inside a file must be valid UTF-8 free of
+// control characters (tab and line breaks aside), and a text handed back in a fixed buffer is cut
+// between characters.
 #include "sample_buffer/sample_buffer_store.h"
 
 namespace sample_buffer {
@@ -47,28 +48,43 @@ std::size_t sequenceLength(std::string_view s, std::size_t i) {
     return len;
 }
 
+// Whether the well-formed character ch is a control character a text may not hold: the C0 controls
+// but tab, line feed and carriage return (a text may span lines; the file quotes it), DEL, and the
+// C1 controls U+0080..U+009F. A NUL would end the text where the program reads it back.
+bool isRefusedControl(std::string_view ch) {
+    const auto c = static_cast<unsigned char>(ch[0]);
+    if (ch.size() == 1)
+        return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F;
+    return ch.size() == 2 && c == 0xC2 && static_cast<unsigned char>(ch[1]) < 0xA0;
+}
+
 } // namespace
 
-bool isValidUtf8(std::string_view s) {
+bool isValidText(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const std::size_t len = sequenceLength(s, i);
-        if (len == 0)
+        if (len == 0 || isRefusedControl(s.substr(i, len)))
             return false;
         i += len;
     }
     return true;
 }
 
-std::string repairUtf8(std::string_view s) {
+std::string repairText(std::string_view s) {
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         const std::size_t len = sequenceLength(s, i);
         if (len == 0) {
-            out += "\xEF\xBF\xBD"; // U+FFFD in place of the byte that starts no character
+            out += kReplacement; // in place of the byte that starts no character
             ++i;
         } else {
-            out.append(s, i, len);
+            const std::string_view ch = s.substr(i, len);
+            if (isRefusedControl(ch))
+                out += kReplacement;
+            else
+                out += ch;
             i += len;
         }
     }

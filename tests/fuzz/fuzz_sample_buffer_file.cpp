@@ -39,9 +39,22 @@ private:
     fs::path ruta_;
 };
 
-void comprueba(bool condicion) {
-    if (!condicion)
+// A broken promise of the library: the line is told before the run stops, so that the input is
+// kept as a fault.
+#define COMPRUEBA(condicion) compruebaEn((condicion), #condicion, __LINE__)
+void compruebaEn(bool condicion, const char* texto, int linea) {
+    if (!condicion) {
+        std::fprintf(stderr, "fuzz_sample_buffer_file.cpp:%d: not so: %s\n", linea, texto);
         std::abort();
+    }
+}
+
+// The four values of a sample, read by value (the record is packed: its doubles are not aligned, so
+// no reference may be bound to them), as bits.
+std::array<uint64_t, 4> valores(const MuestraBuffer& m) {
+    const double t = m.dblTiempo, f = m.dblFuerza, fr = m.dblFrecuencia, a = m.dblAmplitud;
+    return {std::bit_cast<uint64_t>(t), std::bit_cast<uint64_t>(f), std::bit_cast<uint64_t>(fr),
+            std::bit_cast<uint64_t>(a)};
 }
 
 std::vector<MuestraBuffer> contenido(int16_t h) {
@@ -65,7 +78,7 @@ bool marcado(const std::array<char, kTamanoTextoBuffer>& texto) {
 
 std::string devuelto(const std::array<char, kTamanoTextoBuffer>& texto) {
     const auto t = fntTextoDevuelto(texto);
-    comprueba(t.has_value());
+    COMPRUEBA(t.has_value());
     return *t;
 }
 
@@ -86,40 +99,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
         std::fwrite(datos + 1, 1, tamano - 1, f);
         std::fclose(f);
     }
-    comprueba(fntReservaBuffer(1, capacidad, 200) == 0);
+    COMPRUEBA(fntReservaBuffer(1, capacidad, 200) == 0);
     fntInsertaValorBuffer(1, 1, 2, 3, 4);
     std::array<char, kTamanoTextoBuffer> nombre, texto;
     if (fntLeeBufferFichero(1, ruta.string(), punto, separacion, nombre, texto) != 0) {
-        comprueba(fntLeePunteroEscritura(1) == 0);
+        COMPRUEBA(fntLeePunteroEscritura(1) == 0);
         return 0;
     }
-    comprueba(marcado(nombre) && marcado(texto));
+    COMPRUEBA(marcado(nombre) && marcado(texto));
     // A file that reads in a format names that format.
     std::string puntoFichero, separacionFichero;
-    comprueba(fntLeeFormatoFichero(ruta.string(), puntoFichero, separacionFichero) == 0);
-    comprueba(puntoFichero == punto && separacionFichero == separacion);
+    COMPRUEBA(fntLeeFormatoFichero(ruta.string(), puntoFichero, separacionFichero) == 0);
+    COMPRUEBA(puntoFichero == punto && separacionFichero == separacion);
     const std::vector<MuestraBuffer> leidas = contenido(1);
-    comprueba(static_cast<int32_t>(leidas.size()) <= capacidad);
+    COMPRUEBA(static_cast<int32_t>(leidas.size()) <= capacidad);
 
     std::string salida = (carpeta / "salida.txt").string(), p = punto, s = separacion;
     const std::string n = devuelto(nombre), t = devuelto(texto);
     std::string n2 = n, t2 = t;
-    comprueba(fntGrabaBufferFichero(1, salida, p, s, n2, t2) == 0);
-    comprueba(fntReservaBuffer(2, capacidad, 200) == 0);
-    comprueba(fntLeeBufferFichero(2, salida, punto, separacion, nombre, texto) == 0);
+    COMPRUEBA(fntGrabaBufferFichero(1, salida, p, s, n2, t2) == 0);
+    COMPRUEBA(fntReservaBuffer(2, capacidad, 200) == 0);
+    COMPRUEBA(fntLeeBufferFichero(2, salida, punto, separacion, nombre, texto) == 0);
     // The texts handed back (already cut to fit) come back whole, "~" and "%" included.
-    comprueba(devuelto(nombre) == n && devuelto(texto) == t);
+    COMPRUEBA(devuelto(nombre) == n && devuelto(texto) == t);
     const std::vector<MuestraBuffer> releidas = contenido(2);
-    comprueba(releidas.size() == leidas.size());
-    for (std::size_t i = 0; i < leidas.size(); ++i) {
-        comprueba(std::bit_cast<uint64_t>(leidas[i].dblTiempo) ==
-                  std::bit_cast<uint64_t>(releidas[i].dblTiempo));
-        comprueba(std::bit_cast<uint64_t>(leidas[i].dblFuerza) ==
-                  std::bit_cast<uint64_t>(releidas[i].dblFuerza));
-        comprueba(std::bit_cast<uint64_t>(leidas[i].dblFrecuencia) ==
-                  std::bit_cast<uint64_t>(releidas[i].dblFrecuencia));
-        comprueba(std::bit_cast<uint64_t>(leidas[i].dblAmplitud) ==
-                  std::bit_cast<uint64_t>(releidas[i].dblAmplitud));
-    }
+    COMPRUEBA(releidas.size() == leidas.size());
+    for (std::size_t i = 0; i < leidas.size(); ++i)
+        COMPRUEBA(valores(leidas[i]) == valores(releidas[i]));
     return 0;
 }

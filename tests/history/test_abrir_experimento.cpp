@@ -261,6 +261,32 @@ TEST_F(AbrirExperimento, LecturasFallidasNoDejanVentanaNiBuffer) {
                      },
                      {},
                      leer});
+    // A control character in a header text (a NUL would cut the name short): the reader's failure.
+    const auto conCaracter = [this](const QString& nombre, const QByteArray& de,
+                                    const QByteArray& a) {
+        const QString ruta = grabacion(nombre);
+        QFile f(ruta);
+        f.open(QIODevice::ReadWrite);
+        QByteArray contenido = f.readAll();
+        contenido.replace(de, a);
+        f.resize(0);
+        f.write(contenido);
+        return ruta;
+    };
+    casos.push_back({"NUL en el nombre del fichero",
+                     [conCaracter] {
+                         return conCaracter(QStringLiteral("nul.txt"), "Fichero;prueba",
+                                            QByteArray("Fichero;pru\0eba", 15));
+                     },
+                     {},
+                     leer});
+    casos.push_back({"escape en el texto del experimento",
+                     [conCaracter] {
+                         return conCaracter(QStringLiteral("esc.txt"), "Experimento;01/02",
+                                            "Experimento;01\x1B/02");
+                     },
+                     {},
+                     leer});
     const QString desaparece = dir.filePath(QStringLiteral("e.txt"));
     casos.push_back({"fichero desaparecido",
                      [this, desaparece] { return grabacion(QStringLiteral("e.txt")); },

@@ -118,6 +118,19 @@ TEST_F(SampleBufferFile, TextsComeBackFollowedByTheMarkNeverPastTheBufferEnd) {
          "a\xEF\xBF\xBD"
          "b\xEF\xBF\xBD\xEF\xBF\xBD"
          "c"},
+        // Control characters other than tab and line breaks would not read back: U+FFFD instead.
+        {"control characters are mended",
+         "a\0b\x1B"
+         "c\x7F\xC2\x85"
+         "d\te\xC2\xA0"s,
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"
+         "c\xEF\xBF\xBD\xEF\xBF\xBD"
+         "d\te\xC2\xA0",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"
+         "c\xEF\xBF\xBD\xEF\xBF\xBD"
+         "d\te\xC2\xA0"},
     };
     ASSERT_EQ(fntReservaBuffer(1, 10, 200), 0);
     llenaBuffer(1, 3);
@@ -142,6 +155,73 @@ TEST_F(SampleBufferFile, TextsComeBackFollowedByTheMarkNeverPastTheBufferEnd) {
                 EXPECT_EQ(fntTextoDevuelto(lleno), devuelto);
             }
             EXPECT_EQ(fntLeePunteroEscritura(2), 3);
+        }
+    }
+}
+
+// A text holding a control character other than tab and line breaks fails the read like any other
+// fault of the file: a NUL, above all, would cut the text short where the program reads it back.
+TEST_F(SampleBufferFile, ControlCharactersInTheTextsFailTheRead) {
+    const Formato fmt = kFormatos[0];
+    ASSERT_EQ(fntReservaBuffer(1, kCapacidad, 200), 0);
+    llenaBuffer(1, 10);
+    const fs::path buena = carpeta / "buena.txt";
+    ASSERT_EQ(graba(1, buena, fmt, "ensayo", "rana 1"), 0);
+    const std::string base = leeFichero(buena);
+    // Puts the character inside the text that follows the header key.
+    const auto conCaracter = [&base](const std::string& clave, const std::string& caracter) {
+        std::string s = base;
+        const std::size_t p = s.find("\n" + clave + ";") + 1 + clave.size() + 1;
+        return s.insert(p + 2, caracter);
+    };
+    struct Caso {
+        const char* nombre;
+        std::string caracter;
+        bool lee;
+    };
+    const Caso casos[] = {
+        {"NUL", "\0"s, false},
+        {"U+0001", "\x01", false},
+        {"bell", "\x07", false},
+        {"backspace", "\x08", false},
+        {"vertical tab", "\x0B", false},
+        {"form feed", "\x0C", false},
+        {"escape", "\x1B", false},
+        {"U+001F", "\x1F", false},
+        {"DEL", "\x7F", false},
+        {"U+0080", "\xC2\x80", false},
+        {"next line U+0085", "\xC2\x85", false},
+        {"U+009F", "\xC2\x9F", false},
+        // What a text may hold.
+        {"tab", "\t", true},
+        {"no-break space U+00A0", "\xC2\xA0", true},
+        {"space", " ", true},
+        {"tilde", "~", true},
+    };
+    for (const char* clave : {"Fichero", "Experimento"}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(testing::Message() << clave << ": " << c.nombre);
+            const fs::path ruta = carpeta / "control.txt";
+            escribeFichero(ruta, conCaracter(clave, c.caracter));
+            ASSERT_EQ(fntReservaBuffer(2, kCapacidad, 200), 0);
+            llenaBuffer(2, 5); // earlier contents that must not survive a failed read
+            Textos textos;
+            if (!c.lee) {
+                EXPECT_EQ(lee(2, ruta, fmt, textos), 1);
+                EXPECT_EQ(fntLeePunteroEscritura(2), 0);
+                EXPECT_EQ(textos.nombre[0], '\0');
+                EXPECT_EQ(textos.texto[0], '\0');
+                EXPECT_TRUE(textos.guardasIntactas());
+                continue;
+            }
+            ASSERT_EQ(lee(2, ruta, fmt, textos), 0);
+            EXPECT_EQ(fntLeePunteroEscritura(2), 10);
+            const bool enNombre = std::string(clave) == "Fichero";
+            const std::string conCaracterNombre = "en" + c.caracter + "sayo";
+            const std::string conCaracterTexto = "ra" + c.caracter + "na 1";
+            EXPECT_EQ(fntTextoDevuelto(textos.spanNombre()),
+                      enNombre ? conCaracterNombre : "ensayo");
+            EXPECT_EQ(fntTextoDevuelto(textos.spanTexto()), enNombre ? "rana 1" : conCaracterTexto);
         }
     }
 }

@@ -118,7 +118,8 @@ protected:
         armado = false;
         fin_ = true;
         if (escritor_.joinable()) {
-            // A reader of its own lets the writer out of its wait for one.
+            // A reader of its own lets the writer out of its wait for one; the writer never waits
+            // on a full pipe, so it then sees the end at once.
             const int lector = ::open(tubo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             escritor_.join();
             ::close(lector);
@@ -129,14 +130,20 @@ protected:
     }
 
     // Starts the writer that waits for each reader of the pipe and sends it the other recording.
+    // It opens the pipe blocking (to wait for a reader) but writes without blocking: while a reader
+    // that never reads holds the pipe open, the writer goes round again and again, and the pipe,
+    // kept alive by the writer's own end between rounds, fills up; a blocking write would then wait
+    // for ever on the reader of the teardown, which never reads either. A write that finds no room
+    // is dropped.
     void arrancaEscritor() {
         escritor_ = std::thread([this] {
             while (!fin_) {
                 const int fd = ::open(tubo_.c_str(), O_WRONLY | O_CLOEXEC);
                 if (fd < 0)
                     continue;
-                if (::write(fd, porTuberia_.data(), porTuberia_.size()) < 0) {
-                    // The reader left without reading.
+                if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) == 0 &&
+                    ::write(fd, porTuberia_.data(), porTuberia_.size()) < 0) {
+                    // The reader left without reading, or the pipe is full.
                 }
                 ::close(fd);
             }

@@ -1,0 +1,118 @@
+// The tests run in the environment they are given, whatever the machine's own locale and time
+// zone: no display, the C locale, UTC. Checked as a test program sees it, and on every test CTest
+// knows, so that a test whose environment (or time limit) gets lost in the build is noticed. (Run
+// outside CTest, the program sees the caller's environment, and says so.)
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QString>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <locale>
+#include <map>
+#include <string>
+
+namespace {
+
+const std::map<std::string, std::string> kEntorno = {
+    {"QT_QPA_PLATFORM", "offscreen"}, {"LC_ALL", "C"}, {"LANG", "C"}, {"TZ", "UTC"}};
+constexpr double kLimiteSegundos = 300;
+
+TEST(EntornoDePrueba, UnaPruebaVeLasVariablesFijadas) {
+    for (const auto& [nombre, valor] : kEntorno) {
+        const char* visto = std::getenv(nombre.c_str());
+        ASSERT_NE(visto, nullptr) << nombre;
+        EXPECT_EQ(visto, valor) << nombre;
+    }
+}
+
+// What the variables mean to the C library and to Qt: the C locale and no offset from UTC, in
+// winter and in summer.
+TEST(EntornoDePrueba, ElLocaleEsCYLaHoraLaUniversal) {
+    const char* local = std::setlocale(LC_ALL, "");
+    ASSERT_NE(local, nullptr);
+    EXPECT_STREQ(local, "C");
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(std::locale("").name(), "C");
+    EXPECT_EQ(QLocale::system().name(), QStringLiteral("C"));
+
+    ::tzset();
+    for (const std::time_t instante : {std::time_t{1704110400}, std::time_t{1719835200}}) {
+        SCOPED_TRACE(instante); // 1 January and 1 July 2024, at noon UTC
+        std::tm enHoraLocal{};
+        ASSERT_NE(::localtime_r(&instante, &enHoraLocal), nullptr);
+        EXPECT_EQ(enHoraLocal.tm_gmtoff, 0);
+        EXPECT_EQ(enHoraLocal.tm_hour, 12);
+        EXPECT_EQ(QTimeZone::systemTimeZone().offsetFromUtc(
+                      QDateTime::fromSecsSinceEpoch(instante, QTimeZone::utc())),
+                  0);
+    }
+}
+
+// The whole list of tests as CTest reads it from this build tree.
+QJsonArray pruebasDeCTest() {
+    const std::string orden = std::string("cd '") + ORVANTO_BINARY_DIR + "' && '" + ORVANTO_CTEST +
+                              "' --show-only=json-v1";
+    QByteArray salida;
+    if (std::FILE* f = ::popen(orden.c_str(), "r")) {
+        char trozo[65536];
+        std::size_t n;
+        while ((n = std::fread(trozo, 1, sizeof trozo, f)) > 0)
+            salida.append(trozo, static_cast<qsizetype>(n));
+        if (::pclose(f) != 0)
+            return {};
+    }
+    return QJsonDocument::fromJson(salida).object().value(QStringLiteral("tests")).toArray();
+}
+
+TEST(EntornoDePrueba, CadaPruebaDeCTestTieneSuEntornoYSuLimiteDeTiempo) {
+    const QJsonArray pruebas = pruebasDeCTest();
+    int programasDePrueba = 0;
+    bool estaEsta = false;
+    for (const QJsonValue& valor : pruebas) {
+        const QJsonObject prueba = valor.toObject();
+        const std::string nombre = prueba.value(QStringLiteral("name")).toString().toStdString();
+        if (nombre.ends_with("_NOT_BUILT"))
+            continue; // a test program not built in this tree: nothing to run
+        SCOPED_TRACE(nombre);
+        std::map<std::string, QJsonValue> propiedades;
+        for (const QJsonValue& p : prueba.value(QStringLiteral("properties")).toArray())
+            propiedades[p[QStringLiteral("name")].toString().toStdString()] =
+                p[QStringLiteral("value")];
+        ASSERT_TRUE(propiedades.contains("TIMEOUT"));
+        EXPECT_GT(propiedades["TIMEOUT"].toDouble(), 0);
+        EXPECT_LE(propiedades["TIMEOUT"].toDouble(), kLimiteSegundos);
+        std::map<std::string, std::string> entorno;
+        for (const QJsonValue& v : propiedades["ENVIRONMENT"].toArray()) {
+            const QString asignacion = v.toString();
+            entorno[asignacion.section(QLatin1Char('='), 0, 0).toStdString()] =
+                asignacion.section(QLatin1Char('='), 1).toStdString();
+        }
+        EXPECT_EQ(entorno["TZ"], "UTC");
+        EXPECT_TRUE(entorno["LC_ALL"] == "C" || entorno["LC_ALL"] == "C.UTF-8")
+            << entorno["LC_ALL"];
+
+        // A GoogleTest test: exactly the environment of the test programs.
+        const QJsonArray orden = prueba.value(QStringLiteral("command")).toArray();
+        if (orden.size() > 1 && orden[1].toString().startsWith(QStringLiteral("--gtest_filter="))) {
+            ++programasDePrueba;
+            EXPECT_EQ(entorno, kEntorno);
+            EXPECT_EQ(propiedades["TIMEOUT"].toDouble(), kLimiteSegundos);
+            estaEsta = estaEsta ||
+                       nombre == "EntornoDePrueba.CadaPruebaDeCTestTieneSuEntornoYSuLimiteDeTiempo";
+        }
+    }
+    EXPECT_TRUE(estaEsta); // the list is the one this test is in
+    EXPECT_GT(programasDePrueba, 1);
+}
+
+} // namespace
