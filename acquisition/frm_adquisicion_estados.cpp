@@ -272,8 +272,10 @@ void frmAdquisicion::evPintaValores(double& dblFuerza, double& dblFrecuencia, do
         return;
     }
     ++lngNumeroMuestras;
+    // One reading of the clock per sample: the first sample of a stretch is its time base, at 0.
+    const uint32_t lngAhora = fntRelojMilisegundos();
     if (lngTiempoInicio == 0) {
-        lngTiempoInicio = fntRelojMilisegundos();
+        lngTiempoInicio = lngAhora;
     }
     // The kit is handed copies: the caller's values stay as they are.
     double fuerza = dblFuerza;
@@ -296,7 +298,7 @@ void frmAdquisicion::evPintaValores(double& dblFuerza, double& dblFrecuencia, do
     }
     if (iEstadoAdquisicion == kEstadoGrabando) {
         // Wrapping difference of two readings of the 32-bit clock.
-        lngTiempoMuestra = static_cast<int32_t>(fntRelojMilisegundos() - lngTiempoInicio);
+        lngTiempoMuestra = static_cast<int32_t>(lngAhora - lngTiempoInicio);
         fntInsertaValorBuffer(iNumeroVentana, dblFuerza, dblFrecuencia, dblAmplitud,
                               lngTiempoMuestra);
         bGrabacionPendiente = true;

@@ -65,7 +65,18 @@ std::array<int16_t, kNumeroDivisores> fntCalculaTablaDivisores() {
 
 void subLlenaTablaDivisores() { intTablaDivisores = fntCalculaTablaDivisores(); }
 
+namespace {
+std::function<uint32_t()> g_relojPrueba;
+}
+
+void subFijaRelojMilisegundos(std::function<uint32_t()> fuente) {
+    g_relojPrueba = std::move(fuente);
+}
+
 uint32_t fntRelojMilisegundos() {
+    if (g_relojPrueba) {
+        return g_relojPrueba();
+    }
     static QElapsedTimer reloj = [] {
         QElapsedTimer r;
         r.start();

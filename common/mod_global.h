@@ -51,6 +51,8 @@ void subLlenaTablaDivisores();
 // Monotonic millisecond clock as a wrapping 32-bit count that never reads 0 (0 means "not taken").
 // Stands in for both GetTickCount and timeGetTime.
 uint32_t fntRelojMilisegundos();
+// Tests stand in for the clock (a source that must never return 0); an empty function restores it.
+void subFijaRelojMilisegundos(std::function<uint32_t()> fuente);
 
 // Waits at least lngMilisegundos milliseconds, running the event loop at least once, without
 // burning a core. Nothing in the program calls it any more (the serial control paces the bytes of

@@ -2,6 +2,8 @@
 // graphs and buffer, and the status counters.
 #include "prueba_adquisicion.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 using kit_inspeccion::InfoGrafico;
@@ -165,6 +167,32 @@ TEST_F(PruebaAdquisicion, LaBaseDeTiempoSeReiniciaAlGrabarDeNuevo) {
     EXPECT_LT(m[0].dblTiempo, 0.02);
     EXPECT_GE(m[1].dblTiempo, 0.1); // follows the clock, not the sample count
     EXPECT_LT(m[2].dblTiempo, 0.02);
+}
+
+// The first sample of every recorded stretch is the stretch's time base: its time is exactly 0,
+// however long the sample's own handling takes. A clock that moves on 1 ms at every reading stands
+// for a millisecond boundary falling inside that handling.
+TEST_F(PruebaAdquisicion, ElPrimerTiempoDeCadaTramoEsCero) {
+    frmAdquisicion* v = creaVentana(3);
+    const int16_t n = v->iNumeroVentana;
+    uint32_t ahora = 1000;
+    subFijaRelojMilisegundos([&ahora] { return ahora++; });
+    const auto restaura = qScopeGuard([] { subFijaRelojMilisegundos({}); });
+    constexpr int kTramos = 3;
+    for (int i = 0; i < kTramos; ++i) {
+        ASSERT_EQ(v->intGrabaInciaAdquisicion(), 0);
+        muestras(v, 1);
+        v->evDetieneAdquisicion();
+    }
+    ASSERT_EQ(fntLeePunteroEscritura(n), kTramos);
+    int distintos = 0;
+    for (int i = 0; i < kTramos; ++i) {
+        MuestraBuffer m;
+        fntLeeBufferMuestra(m, n, i);
+        const double tiempo = m.dblTiempo;
+        distintos += tiempo != 0.0 ? 1 : 0;
+    }
+    EXPECT_EQ(distintos, 0);
 }
 
 TEST_F(PruebaAdquisicion, TextosDeEstadoCadaSegundo) {
