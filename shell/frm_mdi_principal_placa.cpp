@@ -72,7 +72,10 @@ void frmMDIPrincipal::subSueltaTodo() {
             hija->subSueltaPlaca();
         }
     }
-    sesion_.libera(nullptr);
+    // Whoever may still hold it (no window of this main window should).
+    if (sesion_.propietaria() != nullptr) {
+        sesion_.libera(nullptr);
+    }
 }
 
 void frmMDIPrincipal::closeEvent(QCloseEvent* evento) {
