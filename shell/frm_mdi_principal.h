@@ -76,8 +76,10 @@ public:
     // rest sequence is out (at most about two seconds later) without asking anything. A second
     // request adds nothing.
     void subTerminaPorSistema();
+    // The same end after a failure the program cannot go on after; it leaves with a failure status.
+    void subTerminaPorFallo() override;
 
-    // How the program is left at the end of a system end: QCoreApplication::exit with the status. A
+    // How the program is left at the end of those two: QCoreApplication::exit with the status. A
     // test puts its own, so that its later event loops still run; an empty one restores the default.
     using Salida = std::function<void(int intCodigo)>;
     void subFijaSalida(Salida salida) { salida_ = std::move(salida); }
@@ -116,7 +118,7 @@ private:
     void subReposoAlCerrar();
     // Every window lets go of the board and stops taking samples (exit and system end).
     void subSueltaTodo();
-    // The end of subTerminaPorSistema, leaving with this status.
+    // The end of subTerminaPorSistema and subTerminaPorFallo, leaving with this status.
     void subTermina(int intCodigo);
     // Every recording not saved yet written, into the data folder or else the rescue folder; what
     // went to the rescue folder (or nowhere) is put on the rescue list.
@@ -152,7 +154,7 @@ private:
     bool bSaliendo_ = false;
     bool bPreguntandoSalida_ = false;
     bool bTerminandoPorSistema_ = false;
-    // Status the program leaves with at the end of a system end.
+    // Status the program leaves with at the end of a system end or a failure.
     int intCodigoSalida_ = 0;
     Salida salida_;
     // The last rest sequence of the main window is going out, or has gone.

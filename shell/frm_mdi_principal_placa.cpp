@@ -160,14 +160,18 @@ void frmMDIPrincipal::subDispositivoPerdido(int32_t numero, const QString& descr
 }
 
 // ---------------------------------------------------------------------------------------------
-// The end asked by the system
+// The end asked by the system, or forced by a failure
 
 void frmMDIPrincipal::subTerminaPorSistema() {
     subTermina(0);
 }
 
+void frmMDIPrincipal::subTerminaPorFallo() {
+    subTermina(EXIT_FAILURE);
+}
+
 void frmMDIPrincipal::subTermina(int intCodigo) {
-    // A failure status given while the end runs still holds when the program leaves.
+    // A failure while the end runs still says so when the program leaves.
     if (intCodigo != 0) {
         intCodigoSalida_ = intCodigo;
     }

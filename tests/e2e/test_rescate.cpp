@@ -1,6 +1,6 @@
 // The ends the program does not choose: a system end whose recording the data folder will not
-// take. The real program with the simulated board; the board is put at rest and no recording is
-// lost silently. The user's
+// take, and a charting-kit failure that the program cannot go on after. The real program with the
+// simulated board; in both the board is put at rest and no recording is lost silently. The user's
 // data location is a temporary folder (XDG_DATA_HOME), and the program's way out is replaced so
 // that the test's event loops keep running after it.
 #include "e2e/practica_fixture.h"
@@ -15,6 +15,7 @@
 #include <array>
 #include <csignal>
 #include <ostream>
+#include <cstdlib>
 #include <string>
 
 using namespace practica;
@@ -24,6 +25,7 @@ namespace {
 
 // Handle far above any window number, for reading a file back.
 constexpr int16_t kManejadorComprobacion = 32000;
+const QString kErrorGraficos = QStringLiteral("Error: Error al iniciar el motor de los gráficos");
 
 bool fntEscribeFichero(const QString& ruta, const QByteArray& datos) {
     QFile f(ruta);
@@ -171,6 +173,79 @@ TEST_P(RescateAlTerminar, LaGrabacionQueNoCabeEnLaCarpetaDeDatosSeRescataYSeAvis
 INSTANTIATE_TEST_SUITE_P(Casos, RescateAlTerminar,
                          ::testing::Values(CasoRescate{"CarpetaDeRescate", false},
                                            CasoRescate{"NingunaCarpeta", true}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+// ---------------------------------------------------------------------------------------------
+// The charting kit fails while a window is being set up
+
+struct CasoFalloGraficos {
+    const char* nombre;
+    // The window whose graphs the kit fails to make: a recording opened (else a new experiment).
+    bool bAbreGrabacion;
+};
+
+void PrintTo(const CasoFalloGraficos& caso, std::ostream* salida) {
+    *salida << caso.nombre;
+}
+
+class FalloGraficos : public Rescate, public ::testing::WithParamInterface<CasoFalloGraficos> {
+protected:
+    // Opens a recording saved beforehand, through the menu, while the experiment is paused (it is
+    // not offered while one records).
+    void abreGrabacion(frmAdquisicion* a) {
+        ejecuta(opcion(kTituloAccionesAdquisicion, 1));
+        ASSERT_EQ(a->iEstadoAdquisicion, 2);
+        const QString ruta = casa.filePath(QStringLiteral("anterior.txt"));
+        ASSERT_NE(fntReservaBuffer(kManejadorComprobacion, 60000, 200), 1);
+        for (int i = 0; i < 400; ++i) {
+            fntInsertaValorBuffer(kManejadorComprobacion, (i % 256) / 256.0 * 5, 2.5, 12.0,
+                                  5 * (i + 1));
+        }
+        std::string strRuta = ruta.toStdString();
+        std::string punto = ",";
+        std::string separacion = ";";
+        std::string fichero = "anterior";
+        std::string texto = "05/03/2008 09:08:07";
+        const int32_t grabada = fntGrabaBufferFichero(kManejadorComprobacion, strRuta, punto,
+                                                      separacion, fichero, texto);
+        fntLiberaBuffer(kManejadorComprobacion);
+        ASSERT_EQ(grabada, 0);
+        subFijaRespuestaFichero([ruta](const PeticionFichero&) { return ruta; });
+        alAbrirseModal([](QWidget* d) { pulsa(d, "btnAceptar"); });
+        ejecuta(opcion(kTituloArchivo, 7));
+    }
+};
+
+// The set-up of a new experiment, or the opening of a recording, finds the kit failing: the user is
+// told, and the program ends as a system end does, not at once: the experiment that was recording
+// stops, the board is put at rest, the recording is written into the data folder and reads back
+// whole, and the program leaves with a failure status.
+TEST_P(FalloGraficos, UnFalloDelMotorDeGraficosTerminaConLaPlacaEnReposoYLoGrabadoGuardado) {
+    frmAdquisicion* a = grabaUnExperimento();
+    ASSERT_NE(a, nullptr);
+    const QString nombre = QFileInfo(A::rutaGrabacion(a)).completeBaseName();
+    kit_inspeccion::fallaTrasGraficos(0);
+    if (GetParam().bAbreGrabacion) {
+        abreGrabacion(a);
+    } else {
+        nuevoExperimento(0);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+
+    compruebaFinConLaPlacaEnReposo(EXIT_FAILURE);
+    EXPECT_EQ(textosError(), std::vector<QString>{kErrorGraficos});
+    const int32_t muestras = grabadas(a);
+    ASSERT_GE(muestras, 60);
+    EXPECT_EQ(fntMuestrasLeidas(strDirectorioDatos + QStringLiteral("/") + nombre +
+                                QStringLiteral(".txt")),
+              muestras);
+    // Nothing was rescued: the next start has nothing to tell.
+    EXPECT_TRUE(arrancaDeNuevo().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, FalloGraficos,
+                         ::testing::Values(CasoFalloGraficos{"NuevoExperimento", false},
+                                           CasoFalloGraficos{"AbrirGrabacion", true}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
 } // namespace
