@@ -23,7 +23,6 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include <cstdlib>
 #include <exception>
 #include <functional>
 
@@ -249,8 +248,9 @@ void frmAdquisicion::subAjustaVentanaAdquisicion() {
         subColocaPagina();
     } catch (const std::exception&) {
         subMensajeError(this, QStringLiteral("Error: Error al iniciar el motor de los gráficos"));
-        WGCleanup(&lEstadoGraficos, 0);
-        std::exit(EXIT_FAILURE);
+        // The program cannot go on without its graphs. It ends as a system end does: the board at
+        // rest and every recording written first. The pages go with their windows.
+        subTerminaPorFalloGraficos();
     }
 }
 

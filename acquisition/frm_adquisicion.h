@@ -46,7 +46,7 @@ public:
     void evPropiedadesVentana() override;
     void evPintaValores(double& dblFuerza, double& dblFrecuencia, double& dblAmplitud) override;
     void evGrabaHistorico() override;
-    bool fntGrabaAlTerminar(const QString& strCarpeta) override;
+    GrabacionFinal fntGrabaAlTerminar(const QString& strCarpeta) override;
 
 protected:
     void closeEvent(QCloseEvent* evento) override;

@@ -56,9 +56,16 @@ bool frmAdquisicion::fntGrabaEn(const QString& ruta, const QString& strPunto,
     return true;
 }
 
-bool frmAdquisicion::fntGrabaAlTerminar(const QString& strCarpeta) {
+frmVentanaHija::GrabacionFinal frmAdquisicion::fntGrabaAlTerminar(const QString& strCarpeta) {
+    GrabacionFinal resultado;
     if (bCerrada || !bGrabacionPendiente || fntLeePunteroEscritura(iNumeroVentana) <= 0) {
-        return true;
+        return resultado;
+    }
+    resultado.bPendiente = true;
+    resultado.strNombre = strFicheroExperimento;
+    // No folder is no place: a bare name would land wherever the program was started from.
+    if (strCarpeta.isEmpty()) {
+        return resultado;
     }
     // The window's own name; a file already there keeps its content and the recording takes the
     // first free name "name-1", "name-2"...
@@ -71,7 +78,10 @@ bool frmAdquisicion::fntGrabaAlTerminar(const QString& strCarpeta) {
     strFicheroExperimento = QFileInfo(ruta).completeBaseName();
     const bool grabada = fntGrabaEn(ruta, QStringLiteral(","), QStringLiteral(";"));
     strFicheroExperimento = fichero;
-    return grabada;
+    if (grabada) {
+        resultado.strRuta = QFileInfo(ruta).absoluteFilePath();
+    }
+    return resultado;
 }
 
 void frmAdquisicion::evPreparaImpresora() {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace kit_interno {
 
@@ -106,6 +107,12 @@ int32_t WGCreateGraph(int32_t hPage, double x1, double y1, double x2, double y2,
         if (lpStatus != nullptr)
             *lpStatus = 1;
         return 0;
+    }
+    if (Estado& e = estado(); e.graficosAntesDeFallo == 0) {
+        e.graficosAntesDeFallo = -1;
+        throw std::bad_alloc();
+    } else if (e.graficosAntesDeFallo > 0) {
+        --e.graficosAntesDeFallo;
     }
     auto g = std::make_unique<Grafico>();
     g->h = nuevoDescriptor(Clase::Grafico);

@@ -266,6 +266,9 @@ struct Estado {
     std::unique_ptr<QPrinter> impresora;
     QString ficheroPdf;
     int32_t impresiones = 0;
+    // Graphs still made before the next one fails as when memory runs out (a test sets it through
+    // the inspection library, to see what a failing kit leads to); negative: none fails.
+    int32_t graficosAntesDeFallo = -1;
 };
 
 inline constexpr int kIntervaloRepintadoMs = 40; // at most 25 redraws a second per page

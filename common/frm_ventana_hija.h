@@ -6,6 +6,7 @@
 // out of moc's way.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
@@ -56,12 +57,18 @@ public:
     // Closes and removes the window (the only way a child window closes). An acquisition window
     // whose recording the user asked to save, and which could not be saved, stays open.
     virtual void subCerrarVentana() = 0;
-    // The program is being ended by the system: a recording not saved yet is written into the
-    // folder under the window's own file name, never over an existing file. False when it could
-    // not be written.
-    virtual bool fntGrabaAlTerminar(const QString& strCarpeta) {
+    // The program is being ended (by the system, or by a failure it cannot go on after): a
+    // recording not saved yet is written into the folder under the window's own file name, never
+    // over an existing file. It stays pending when it could not be written, so that it can be
+    // written into another folder.
+    struct GrabacionFinal {
+        bool bPendiente = false; // there was a recording not saved yet
+        QString strNombre;       // its own name
+        QString strRuta;         // the file written; empty when it could not be written there
+    };
+    virtual GrabacionFinal fntGrabaAlTerminar(const QString& strCarpeta) {
         (void)strCarpeta;
-        return true;
+        return {};
     }
     virtual void subReservaBuffer() {}
     // 1 = set-up cancelled, 0 = accepted.

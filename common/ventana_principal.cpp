@@ -1,5 +1,9 @@
 #include "common/ventana_principal.h"
 
+#include <QCoreApplication>
+
+#include <cstdlib>
+
 namespace {
 IVentanaPrincipal* g_ventanaPrincipal = nullptr;
 }
@@ -7,3 +11,11 @@ IVentanaPrincipal* g_ventanaPrincipal = nullptr;
 IVentanaPrincipal* fntVentanaPrincipal() { return g_ventanaPrincipal; }
 
 void subFijaVentanaPrincipal(IVentanaPrincipal* ventana) { g_ventanaPrincipal = ventana; }
+
+void subTerminaPorFalloGraficos() {
+    if (g_ventanaPrincipal != nullptr) {
+        g_ventanaPrincipal->subTerminaPorFallo();
+    } else {
+        QCoreApplication::exit(EXIT_FAILURE);
+    }
+}

@@ -36,8 +36,18 @@ public:
     // The program is ending (asked by the system, or its last rest sequence is out): code that
     // comes back from a dialog does nothing more.
     virtual bool fntTerminando() const { return false; }
+    // A failure the program cannot go on after (the charting kit could not make a window's graphs;
+    // the user has been told): it ends the way a system end does (sampling stopped, the board at
+    // rest, every recording not saved yet written) and leaves with a failure status. Returns at
+    // once; the end comes from the event loop.
+    virtual void subTerminaPorFallo() = 0;
 };
 
 // The main window of this run, or null before it has loaded.
 IVentanaPrincipal* fntVentanaPrincipal();
 void subFijaVentanaPrincipal(IVentanaPrincipal* ventana);
+// The charting kit failed to make a window's graphs and the program cannot go on (the user has
+// been told): the main window ends it as a system end does, with a failure status. With no main
+// window there is no board nor other recording to see to, and the event loop is left at once with
+// that status.
+void subTerminaPorFalloGraficos();

@@ -16,7 +16,6 @@
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -321,8 +320,9 @@ void frmHistoricoAdquisicion::subCreaPagina(DatosPagina& datos, int32_t lngMuest
         frmMarco->raise();
     } catch (const std::exception&) {
         subMensajeError(this, QStringLiteral("Error: Error al iniciar el motor de los gráficos"));
-        WGCleanup(&lEstadoGraficos, 0);
-        std::exit(EXIT_FAILURE);
+        // The program cannot go on without its graphs. It ends as a system end does: the board at
+        // rest and every recording written first. The pages go with their windows.
+        subTerminaPorFalloGraficos();
     }
 }
 

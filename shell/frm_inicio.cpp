@@ -2,6 +2,7 @@
 
 #include "common/dialogos.h"
 #include "common/mod_global.h"
+#include "shell/mod_rescate.h"
 #include "stimulator/mod_control_pic.h"
 
 #include <QApplication>
@@ -248,6 +249,10 @@ bool frmInicio::subCarga() {
     strDirectorioDatos = fntPreparaDirectorioDatos(
         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
     subCentraEnPantalla(this);
+    // 10. Recordings that the last end of the program could not leave in the data folder are told,
+    // once, before anything else is shown (only here, past the lock: a second copy started while
+    // this one runs never takes the list).
+    subAvisaRescate(nullptr);
     return true;
 }
 

@@ -1,6 +1,6 @@
 // The start window: refuses a second instance, fills the global settings and the divisor table,
-// prepares the data folder, and lets the user choose and test the board's serial port before the
-// main window opens.
+// prepares the data folder, tells about recordings rescued at the last end of the program, and lets
+// the user choose and test the board's serial port before the main window opens.
 #pragma once
 
 #include "stimulator/serial_control.h"
@@ -44,7 +44,8 @@ public:
     explicit frmInicio(AbrePrincipal abrePrincipal, QWidget* parent = nullptr);
     ~frmInicio() override;
 
-    // The load sequence. Returns false when the program must end at once, with the status
+    // The load sequence; it tells the user about recordings rescued at the last end of the program
+    // (see mod_rescate.h). Returns false when the program must end at once, with the status
     // fntCodigoSalida(): 0 and no message when another instance is running; non-zero after an error
     // message when the single-instance lock could not be taken at all.
     bool subCarga();

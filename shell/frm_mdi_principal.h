@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -70,9 +71,18 @@ public:
 
     // The system asks the program to end (logout, shutdown, kill, Ctrl+C), at any moment, a dialog
     // or the exit included: sampling stops, the rest sequence is queued, every recording not saved
-    // yet is written into the data folder, and the program leaves once the rest sequence is out (at
-    // most about two seconds later) without asking anything. A second request adds nothing.
+    // yet is written into the data folder (into the rescue folder of the user's data location when
+    // that fails, to be told at the next start), and the program leaves with status 0 once the
+    // rest sequence is out (at most about two seconds later) without asking anything. A second
+    // request adds nothing.
     void subTerminaPorSistema();
+    // The same end after a failure the program cannot go on after; it leaves with a failure status.
+    void subTerminaPorFallo() override;
+
+    // How the program is left at the end of those two: QCoreApplication::exit with the status. A
+    // test puts its own, so that its later event loops still run; an empty one restores the default.
+    using Salida = std::function<void(int intCodigo)>;
+    void subFijaSalida(Salida salida) { salida_ = std::move(salida); }
 
     // --- Access to the controls (the tests drive and inspect them) ---
     QAction* fntTitulo(Titulo titulo) const;
@@ -108,6 +118,11 @@ private:
     void subReposoAlCerrar();
     // Every window lets go of the board and stops taking samples (exit and system end).
     void subSueltaTodo();
+    // The end of subTerminaPorSistema and subTerminaPorFallo, leaving with this status.
+    void subTermina(int intCodigo);
+    // Every recording not saved yet written, into the data folder or else the rescue folder; what
+    // went to the rescue folder (or nowhere) is put on the rescue list.
+    void subGrabaPendientes();
     void subDispositivoPerdido(int32_t numero, const QString& descripcion, quint64 apertura);
     // Whether the acquisition command of this index (0 start, 1 pause, 2 finish, 3 record) may be
     // carried out on the window now, whichever way it arrived: as the availability would show it.
@@ -139,6 +154,9 @@ private:
     bool bSaliendo_ = false;
     bool bPreguntandoSalida_ = false;
     bool bTerminandoPorSistema_ = false;
+    // Status the program leaves with at the end of a system end or a failure.
+    int intCodigoSalida_ = 0;
+    Salida salida_;
     // The last rest sequence of the main window is going out, or has gone.
     bool bReposoFinalEnCurso_ = false;
     bool bReposoFinalHecho_ = false;

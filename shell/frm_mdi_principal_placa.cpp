@@ -9,6 +9,7 @@
 #include "common/dialogos.h"
 #include "common/frm_ventana_hija.h"
 #include "common/mod_global.h"
+#include "shell/mod_rescate.h"
 #include "stimulator/muestra.h"
 
 #include <QCloseEvent>
@@ -17,6 +18,9 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
+
+#include <cstdlib>
+#include <vector>
 
 namespace {
 // Longest the program waits for the rest sequence to leave before it ends anyway.
@@ -115,7 +119,11 @@ void frmMDIPrincipal::subReposoAlCerrar() {
         QMetaObject::invokeMethod(yo, &QWidget::close, Qt::QueuedConnection);
         if (yo->bTerminandoPorSistema_) {
             // Every event loop ends, a dialog's included.
-            QCoreApplication::exit(0);
+            if (yo->salida_) {
+                yo->salida_(yo->intCodigoSalida_);
+            } else {
+                QCoreApplication::exit(yo->intCodigoSalida_);
+            }
         } else if (yo->bSaliendo_) {
             QCoreApplication::quit();
         }
@@ -155,10 +163,22 @@ void frmMDIPrincipal::subDispositivoPerdido(int32_t numero, const QString& descr
 }
 
 // ---------------------------------------------------------------------------------------------
-// The end asked by the system
+// The end asked by the system, or forced by a failure
 
 void frmMDIPrincipal::subTerminaPorSistema() {
-    // A second signal while this runs adds nothing.
+    subTermina(0);
+}
+
+void frmMDIPrincipal::subTerminaPorFallo() {
+    subTermina(EXIT_FAILURE);
+}
+
+void frmMDIPrincipal::subTermina(int intCodigo) {
+    // A failure while the end runs still says so when the program leaves.
+    if (intCodigo != 0) {
+        intCodigoSalida_ = intCodigo;
+    }
+    // A second request while this runs adds nothing.
     if (bTerminandoPorSistema_) {
         return;
     }
@@ -167,14 +187,36 @@ void frmMDIPrincipal::subTerminaPorSistema() {
     // Sampling stops and the rest sequence is queued first; then every recording not saved yet is
     // written, while the frames go out.
     subSueltaTodo();
-    for (QMdiSubWindow* sub : area_->subWindowList()) {
-        if (auto* hija = qobject_cast<frmVentanaHija*>(sub->widget()); hija && fntSigueAbierta(hija)) {
-            hija->fntGrabaAlTerminar(strDirectorioDatos);
-        }
-    }
+    subGrabaPendientes();
     // Whatever dialog is up (a question, the exit's prompts) returns and finds the program ending.
     bCancelaCierre = false;
     subReposoAlCerrar();
+}
+
+void frmMDIPrincipal::subGrabaPendientes() {
+    std::vector<GrabacionRescatada> rescatadas;
+    for (QMdiSubWindow* sub : area_->subWindowList()) {
+        auto* hija = qobject_cast<frmVentanaHija*>(sub->widget());
+        if (hija == nullptr || !fntSigueAbierta(hija)) {
+            continue;
+        }
+        frmVentanaHija::GrabacionFinal grabacion = hija->fntGrabaAlTerminar(strDirectorioDatos);
+        if (!grabacion.bPendiente || !grabacion.strRuta.isEmpty()) {
+            continue;
+        }
+        // The data folder would not take it: the user's own data location is tried.
+        if (const QString carpeta = fntPreparaCarpetaRescate(); !carpeta.isEmpty()) {
+            const frmVentanaHija::GrabacionFinal rescate = hija->fntGrabaAlTerminar(carpeta);
+            if (rescate.bPendiente) {
+                grabacion = rescate;
+            }
+        }
+        rescatadas.push_back({grabacion.strNombre, grabacion.strRuta});
+    }
+    // Told at the next start, if the list can be written at all.
+    if (!rescatadas.empty()) {
+        fntAnotaRescate(rescatadas);
+    }
 }
 
 bool frmMDIPrincipal::fntTerminando() const {

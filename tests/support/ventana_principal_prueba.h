@@ -37,6 +37,8 @@ public:
     // As the real main window: the owner stops receiving, the rest sequence is queued and the port
     // closes once it is out.
     void subLiberaPlaca(frmVentanaHija* frmPropietaria) override;
+    // Only counted: the program does not end.
+    void subTerminaPorFallo() override { ++terminacionesPorFallo; }
 
     // Activates the given child (as a click on it would).
     void activa(frmVentanaHija* ventana);
@@ -48,6 +50,7 @@ public:
     std::vector<LlamadaDisponibilidad> llamadas;
     int16_t indicadorPuerto = 0;
     std::vector<frmVentanaHija*> liberaciones;
+    int terminacionesPorFallo = 0;
 
 private:
     QMdiArea* area_;

@@ -207,4 +207,8 @@ void reposaPagina(int32_t h) {
         reposa(*p);
 }
 
+void fallaTrasGraficos(int32_t graficosAntes) {
+    estado().graficosAntesDeFallo = graficosAntes;
+}
+
 } // namespace kit_inspeccion

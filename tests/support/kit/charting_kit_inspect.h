@@ -1,7 +1,7 @@
 // Read-only look into the charting kit, for tests: what each page and graph shows, where the
 // cursors stand, and the widgets that receive mouse events. Nothing here changes what is drawn,
-// except that printing can be sent to a PDF file without dialogs and pending repaints can be
-// forced.
+// except that printing can be sent to a PDF file without dialogs, pending repaints can be forced,
+// and the kit can be made to fail.
 //
 // Every call is harmless on an unknown or stale descriptor (empty result, nullptr or false).
 #pragma once
@@ -115,5 +115,9 @@ void repintaPendientes();
 // Ends the page's live drawing now, as a quiet spell of a few seconds does: it is drawn whole, in
 // one buffer, at its next redraw.
 void reposaPagina(int32_t pagina);
+
+// After graficosAntes more graphs have been made, the next WGCreateGraph throws std::bad_alloc, as
+// the kit does when memory runs out; once. Negative: no failure.
+void fallaTrasGraficos(int32_t graficosAntes);
 
 } // namespace kit_inspeccion
