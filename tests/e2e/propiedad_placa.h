@@ -3,46 +3,12 @@
 #pragma once
 
 #include "e2e/practica_fixture.h"
+#include "e2e/tramas_placa.h"
 
 namespace propiedad_placa {
 
 using namespace practica;
-
-// The board's input cut into commands. Anything that is not a whole amplitude or frequency
-// command is malformed, and so is a frame whose three groups differ.
-struct Tramas {
-    QStringList ordenes; // "A<value>" or "F<divisor>"
-    QString malformada;  // empty when every byte belongs to a whole command
-};
-
-inline Tramas decodifica(const QByteArray& b) {
-    Tramas t;
-    qsizetype i = 0;
-    while (i < b.size()) {
-        const auto byte = [&](qsizetype k) { return static_cast<uint8_t>(b.at(k)); };
-        if (b.at(i) == 'D' && i + 9 <= b.size()) {
-            const QByteArray grupo = b.mid(i, 3);
-            if (grupo.at(2) == '3' && b.mid(i + 3, 3) == grupo && b.mid(i + 6, 3) == grupo) {
-                t.ordenes.append(QStringLiteral("A%1").arg(byte(i + 1)));
-                i += 9;
-                continue;
-            }
-        } else if (b.at(i) == '@' && i + 10 <= b.size()) {
-            const QByteArray grupo = b.mid(i, 3);
-            if (b.mid(i + 3, 3) == grupo && b.mid(i + 6, 3) == grupo && b.at(i + 9) == '3') {
-                t.ordenes.append(QStringLiteral("F%1").arg(byte(i + 1) | (byte(i + 2) << 8)));
-                i += 10;
-                continue;
-            }
-        }
-        t.malformada = QString::fromLatin1(b.mid(i, 12).toHex(' ')) +
-                       QStringLiteral(" at byte %1 of %2").arg(i).arg(b.size());
-        return t;
-    }
-    return t;
-}
-
-inline const QStringList kReposo = {QStringLiteral("F977"), QStringLiteral("A0"), QStringLiteral("A0")};
+using namespace tramas_placa;
 
 class PropiedadPlaca : public Practica {
 protected:
@@ -58,13 +24,21 @@ protected:
     Tramas recibidas() const { return decodifica(placa->received()); }
     // Waits until what the board received ends with these commands, all decoded cleanly.
     bool terminaCon(const QStringList& fin, int milisegundos = 5000) const {
+        return esperaHasta([&] { return tramas_placa::terminaCon(placa->received(), fin); },
+                           milisegundos);
+    }
+    // Every frame queued has gone out and the board has read it all (its count stands still).
+    bool lineaQuieta() {
+        if (!esperaEnvios()) {
+            return false;
+        }
         return esperaHasta(
-            [&] {
-                const Tramas t = recibidas();
-                return t.malformada.isEmpty() && t.ordenes.size() >= fin.size() &&
-                       t.ordenes.mid(t.ordenes.size() - fin.size()) == fin;
+            [this] {
+                const qsizetype antes = placa->received().size();
+                procesaEventos(60);
+                return placa->received().size() == antes;
             },
-            milisegundos);
+            3000);
     }
     void activa(frmVentanaHija* v) {
         principal->fntAreaMDI()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(v->parentWidget()));

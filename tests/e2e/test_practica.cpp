@@ -253,9 +253,11 @@ TEST_F(Practica, UnaPracticaCompletaDesdeElInicioHastaLaSalida) {
             ADD_FAILURE() << "the cursor is on no row of the first recording";
             return {};
         }
-        // The readouts come from the first row recorded at the cursor's time.
-        const auto fila = std::find_if(g.filas.begin(), finTramo,
-                                       [&](const Fila& f) { return f.tiempo == pos->x(); });
+        // The readouts come from the very row the cursor marks: samples that arrive together share
+        // a millisecond, so the time alone does not name a row.
+        const auto fila = std::find_if(g.filas.begin(), finTramo, [&](const Fila& f) {
+            return f.tiempo == pos->x() && f.fuerza == pos->y();
+        });
         const auto i = static_cast<std::size_t>(k);
         EXPECT_NEAR(valorLectura(h->lblTiempo[i]->text(), QStringLiteral("sg")), fila->tiempo,
                     0.005 + 1e-9);

@@ -55,7 +55,7 @@ TEST_F(PropiedadPlaca, OtraVentanaNoPuedeQuitarLaPlacaALaQueLaTiene) {
         ASSERT_EQ(a->iEstadoAdquisicion, caso.estado);
         ASSERT_TRUE(puertoAbierto());
         ASSERT_TRUE(terminaCon({QStringLiteral("A0")}));
-        ASSERT_TRUE(esperaEnvios());
+        ASSERT_TRUE(lineaQuieta());
         const qsizetype bytes = placa->received().size();
         activa(b);
         for (int i : {0, 1, 2, 3}) {
