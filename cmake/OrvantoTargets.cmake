@@ -21,9 +21,32 @@ endfunction()
 set(ORVANTO_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;LANG=C;TZ=UTC")
 set(ORVANTO_TEST_TIMEOUT 300)
 
+# In the sanitizer build (ORVANTO_SANITIZE) the tests also get the sanitizers' options: any fault
+# or undefined behaviour stops the test with its stack, and leaks are reported except for those
+# listed in tests/lsan_suppressions.txt (memory that Qt and the libraries under it keep for the
+# life of the process, not ours).
+if(ORVANTO_SANITIZE)
+    set(ORVANTO_ASAN_OPTIONS
+        "detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1")
+    list(APPEND ORVANTO_TEST_ENVIRONMENT
+        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan_suppressions.txt:print_suppressions=0"
+        "ASAN_OPTIONS=${ORVANTO_ASAN_OPTIONS}")
+    # Tests that measure the program's resident memory after closing what they opened: ASan's
+    # quarantine keeps up to 256 MB of freed blocks from being used again, which such a test would
+    # count as memory the program kept. They run without the quarantine (a use after free is then
+    # caught only while the block has not been handed out again).
+    set(ORVANTO_TESTS_WITHOUT_QUARANTINE
+        "Fallos.CincuentaVentanasAbiertasYCerradasDevuelvenLoQueTenian")
+    set(ORVANTO_TEST_ENVIRONMENT_WITHOUT_QUARANTINE
+        "ASAN_OPTIONS=${ORVANTO_ASAN_OPTIONS}:quarantine_size_mb=0")
+endif()
+
 # orvanto_tests(DIR <folder> LIBS <targets...> [MAIN <target>])
 # Every test_*.cpp of the folder becomes one test program, discovered by CTest. Tests run in
-# ORVANTO_TEST_ENVIRONMENT with a timeout of ORVANTO_TEST_TIMEOUT seconds each.
+# ORVANTO_TEST_ENVIRONMENT (those in ORVANTO_TESTS_WITHOUT_QUARANTINE with
+# ORVANTO_TEST_ENVIRONMENT_WITHOUT_QUARANTINE over it) with a timeout of ORVANTO_TEST_TIMEOUT
+# seconds each.
 function(orvanto_tests)
     cmake_parse_arguments(ARG "" "DIR;MAIN" "LIBS" ${ARGN})
     if(NOT ARG_MAIN)
@@ -52,6 +75,16 @@ if(NOT "${@test_name@_TESTS}" STREQUAL "")
     set_tests_properties(${@test_name@_TESTS} PROPERTIES
         ENVIRONMENT [==[@ORVANTO_TEST_ENVIRONMENT@]==]
         TIMEOUT @ORVANTO_TEST_TIMEOUT@)
+    # CTest adds a further ENVIRONMENT to the one a test has, and of a variable given twice the
+    # test gets the later value.
+    set(names_without_quarantine [==[@ORVANTO_TESTS_WITHOUT_QUARANTINE@]==])
+    foreach(name IN LISTS names_without_quarantine)
+        list(FIND @test_name@_TESTS "${name}" index)
+        if(index GREATER -1)
+            set_tests_properties("${name}" PROPERTIES
+                ENVIRONMENT [==[@ORVANTO_TEST_ENVIRONMENT_WITHOUT_QUARANTINE@]==])
+        endif()
+    endforeach()
 endif()
 ]])
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})

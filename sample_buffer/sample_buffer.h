@@ -9,8 +9,9 @@
 #include <span>
 #include <string>
 
-#pragma pack(push, 4)
-// One stored sample as the library hands it back (36 bytes).
+// One stored sample as the library hands it back. The record is only ever read field by field (no
+// file or other program holds it as bytes), so it keeps its natural alignment: a reference or a
+// pointer to any of its doubles is a valid one.
 struct MuestraBuffer {
     double dblFuerza = 0;     // force, board scale 0..5
     double dblFrecuencia = 0; // stimulation frequency, Hz
@@ -19,8 +20,8 @@ struct MuestraBuffer {
     int16_t iFinBuffer = 1;   // 0 when the record holds a sample, 1 when there is none
     int16_t iRelleno = 0;
 };
-#pragma pack(pop)
-static_assert(sizeof(MuestraBuffer) == 36, "MuestraBuffer is 36 bytes");
+static_assert(alignof(MuestraBuffer) == alignof(double),
+              "MuestraBuffer keeps the alignment of its doubles (no packing)");
 
 // Size of each of the two text buffers that fntLeeBufferFichero fills.
 inline constexpr std::size_t kTamanoTextoBuffer = 1000;

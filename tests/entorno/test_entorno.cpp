@@ -1,7 +1,8 @@
 // The tests run in the environment they are given, whatever the machine's own locale and time
-// zone: no display, the C locale, UTC. Checked as a test program sees it, and on every test CTest
-// knows, so that a test whose environment (or time limit) gets lost in the build is noticed. (Run
-// outside CTest, the program sees the caller's environment, and says so.)
+// zone: no display, the C locale, UTC; in the sanitizer build (ORVANTO_SANITIZE) also the
+// sanitizers' options. Checked as a test program sees it, and on every test CTest knows, so that a
+// test whose environment (or time limit) gets lost in the build is noticed. (Run outside CTest, the
+// program sees the caller's environment, and says so.)
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonArray>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <locale>
 #include <map>
 #include <string>
@@ -27,11 +29,63 @@ const std::map<std::string, std::string> kEntorno = {
     {"QT_QPA_PLATFORM", "offscreen"}, {"LC_ALL", "C"}, {"LANG", "C"}, {"TZ", "UTC"}};
 constexpr double kLimiteSegundos = 300;
 
+// The sanitizer build's variables, and the one test that runs without ASan's quarantine (it measures
+// the resident memory left after closing fifty windows).
+constexpr bool kSanitizador = ORVANTO_SANITIZE;
+const char* const kVariablesSanitizador[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+const std::string kSinCuarentena = "Fallos.CincuentaVentanasAbiertasYCerradasDevuelvenLoQueTenian";
+
+bool tiene(const std::string& opciones, const std::string& opcion) {
+    return (":" + opciones + ":").find(":" + opcion + ":") != std::string::npos;
+}
+
+// What the sanitizers must be told in every test: undefined behaviour stops the test with its stack,
+// leaks are looked for and the suppressions file is there. The quarantine is off only for the test
+// that measures memory.
+void compruebaOpcionesSanitizador(const std::map<std::string, std::string>& entorno,
+                                  bool bSinCuarentena) {
+    const auto valor = [&](const char* nombre) {
+        const auto it = entorno.find(nombre);
+        return it == entorno.end() ? std::string() : it->second;
+    };
+    const std::string ubsan = valor("UBSAN_OPTIONS");
+    EXPECT_TRUE(tiene(ubsan, "halt_on_error=1")) << ubsan;
+    EXPECT_TRUE(tiene(ubsan, "print_stacktrace=1")) << ubsan;
+    const std::string asan = valor("ASAN_OPTIONS");
+    EXPECT_TRUE(tiene(asan, "detect_leaks=1")) << asan;
+    EXPECT_EQ(tiene(asan, "quarantine_size_mb=0"), bSinCuarentena) << asan;
+    const std::string lsan = valor("LSAN_OPTIONS");
+    const std::string clave = "suppressions=";
+    const auto inicio = (":" + lsan).find(":" + clave);
+    ASSERT_NE(inicio, std::string::npos) << lsan;
+    const std::string fichero = lsan.substr(inicio + clave.size(),
+                                            lsan.find(':', inicio + clave.size()) -
+                                                (inicio + clave.size()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(fichero)) << fichero;
+}
+
+// The variables of the environment that the sanitizer build adds, taken out of it.
+std::map<std::string, std::string> sinVariablesSanitizador(std::map<std::string, std::string> entorno) {
+    for (const char* nombre : kVariablesSanitizador)
+        entorno.erase(nombre);
+    return entorno;
+}
+
 TEST(EntornoDePrueba, UnaPruebaVeLasVariablesFijadas) {
     for (const auto& [nombre, valor] : kEntorno) {
         const char* visto = std::getenv(nombre.c_str());
         ASSERT_NE(visto, nullptr) << nombre;
         EXPECT_EQ(visto, valor) << nombre;
+    }
+    std::map<std::string, std::string> sanitizador;
+    for (const char* nombre : kVariablesSanitizador) {
+        if (const char* visto = std::getenv(nombre))
+            sanitizador[nombre] = visto;
+    }
+    if (kSanitizador) {
+        compruebaOpcionesSanitizador(sanitizador, false);
+    } else {
+        EXPECT_TRUE(sanitizador.empty());
     }
 }
 
@@ -78,6 +132,7 @@ TEST(EntornoDePrueba, CadaPruebaDeCTestTieneSuEntornoYSuLimiteDeTiempo) {
     const QJsonArray pruebas = pruebasDeCTest();
     int programasDePrueba = 0;
     bool estaEsta = false;
+    bool sinCuarentena = false;
     for (const QJsonValue& valor : pruebas) {
         const QJsonObject prueba = valor.toObject();
         const std::string nombre = prueba.value(QStringLiteral("name")).toString().toStdString();
@@ -105,7 +160,13 @@ TEST(EntornoDePrueba, CadaPruebaDeCTestTieneSuEntornoYSuLimiteDeTiempo) {
         const QJsonArray orden = prueba.value(QStringLiteral("command")).toArray();
         if (orden.size() > 1 && orden[1].toString().startsWith(QStringLiteral("--gtest_filter="))) {
             ++programasDePrueba;
-            EXPECT_EQ(entorno, kEntorno);
+            if (kSanitizador) {
+                EXPECT_EQ(sinVariablesSanitizador(entorno), kEntorno);
+                compruebaOpcionesSanitizador(entorno, nombre == kSinCuarentena);
+                sinCuarentena = sinCuarentena || nombre == kSinCuarentena;
+            } else {
+                EXPECT_EQ(entorno, kEntorno);
+            }
             EXPECT_EQ(propiedades["TIMEOUT"].toDouble(), kLimiteSegundos);
             estaEsta = estaEsta ||
                        nombre == "EntornoDePrueba.CadaPruebaDeCTestTieneSuEntornoYSuLimiteDeTiempo";
@@ -113,6 +174,7 @@ TEST(EntornoDePrueba, CadaPruebaDeCTestTieneSuEntornoYSuLimiteDeTiempo) {
     }
     EXPECT_TRUE(estaEsta); // the list is the one this test is in
     EXPECT_GT(programasDePrueba, 1);
+    EXPECT_EQ(sinCuarentena, kSanitizador); // and the test that measures memory was among them
 }
 
 } // namespace

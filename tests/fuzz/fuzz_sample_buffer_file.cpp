@@ -49,8 +49,7 @@ void compruebaEn(bool condicion, const char* texto, int linea) {
     }
 }
 
-// The four values of a sample, read by value (the record is packed: its doubles are not aligned, so
-// no reference may be bound to them), as bits.
+// The four values of a sample, as bits.
 std::array<uint64_t, 4> valores(const MuestraBuffer& m) {
     const double t = m.dblTiempo, f = m.dblFuerza, fr = m.dblFrecuencia, a = m.dblAmplitud;
     return {std::bit_cast<uint64_t>(t), std::bit_cast<uint64_t>(f), std::bit_cast<uint64_t>(fr),

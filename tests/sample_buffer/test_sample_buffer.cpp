@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
@@ -38,13 +39,31 @@ MuestraBuffer leeTiempo(int32_t h, double t) {
     return m;
 }
 
+// The fields in their order, and every double on a boundary of its own alignment, in one record
+// and in each record of an array (a packed record would put the doubles of every other element of
+// an array off their boundary, and a reference bound to one of them is undefined behaviour).
 TEST_F(SampleBuffer, RecordLayoutMatchesTheCallers) {
     EXPECT_EQ(offsetof(MuestraBuffer, dblFuerza), 0u);
     EXPECT_EQ(offsetof(MuestraBuffer, dblFrecuencia), 8u);
     EXPECT_EQ(offsetof(MuestraBuffer, dblAmplitud), 16u);
     EXPECT_EQ(offsetof(MuestraBuffer, dblTiempo), 24u);
     EXPECT_EQ(offsetof(MuestraBuffer, iFinBuffer), 32u);
-    EXPECT_EQ(sizeof(MuestraBuffer), 36u);
+    EXPECT_EQ(alignof(MuestraBuffer), alignof(double));
+    EXPECT_EQ(sizeof(MuestraBuffer) % alignof(double), 0u);
+
+    ASSERT_EQ(fntReservaBuffer(5, kCapacidad, 200), 0);
+    for (int i = 0; i < 3; ++i)
+        fntInsertaValorBuffer(5, 0.5 * i, 1, 2, 10 * i);
+    std::vector<MuestraBuffer> leidas(3);
+    for (int32_t i = 0; i < 3; ++i) {
+        MuestraBuffer& m = leidas[static_cast<std::size_t>(i)];
+        fntLeeBufferMuestra(m, 5, i);
+        for (const double* campo : {&m.dblFuerza, &m.dblFrecuencia, &m.dblAmplitud, &m.dblTiempo})
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(campo) % alignof(double), 0u) << "record " << i;
+        const double& tiempo = m.dblTiempo; // what the callers do
+        EXPECT_EQ(tiempo, (10.0 * i) / 1000.0);
+        EXPECT_EQ(m.dblFuerza, 0.5 * i);
+    }
 }
 
 TEST_F(SampleBuffer, StoresSamplesAndReadsThemBackByPosition) {
