@@ -364,7 +364,9 @@ TEST_F(PropiedadPlaca, UnaPerdidaDelDispositivoDaUnSoloMensaje) {
     ASSERT_TRUE(esperaGrabadas(a, 40));
     QTimer::singleShot(15, [&] { placa->kill(); });
     arrastra(a, "vscFrecuencia", 40);
-    procesaEventos(300);
+    // However busy the machine, the loss is noticed; then nothing more is said of it.
+    ASSERT_TRUE(esperaHasta([this] { return !textosError().empty(); }, 5000));
+    procesaEventos(200);
     ASSERT_EQ(textosError().size(), 1u);
     EXPECT_TRUE(textosError()[0].startsWith("Error:8020")) << textosError()[0].toStdString();
     EXPECT_EQ(a->iEstadoAdquisicion, 2);
