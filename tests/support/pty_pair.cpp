@@ -40,6 +40,9 @@ PtyPair::PtyPair() {
 
 PtyPair::~PtyPair() {
     cierraMaestro();
+    if (esclavoPropio_ >= 0) {
+        ::close(esclavoPropio_);
+    }
 }
 
 bool PtyPair::ok() const {
@@ -126,8 +129,7 @@ void PtyPair::cierraMaestro() {
         ::close(maestro_);
         maestro_ = -1;
     }
-    if (esclavoPropio_ >= 0) {
-        ::close(esclavoPropio_);
-        esclavoPropio_ = -1;
-    }
+    // Our slave handle stays (hung up) until the pair is destroyed: while any handle on the line is
+    // open its number is not given to another pair, so a later open of slavePath() fails as a
+    // vanished device does instead of reaching the next pseudo-terminal opened (another test's).
 }

@@ -28,7 +28,7 @@ public:
     // Bytes waiting in the line's input queue, not yet taken by any reader of the slave (-1 on
     // failure).
     int pendientesEsclavo() const;
-    // Closes the master side (and our slave handle): to the program the device vanishes.
+    // Closes the master side: to the program the device vanishes, and its path with it.
     void cierraMaestro();
 
 private:

@@ -63,6 +63,7 @@ void SimulatedBoard::kill() {
     if (running()) {
         proceso_->kill();
         proceso_->waitForFinished(5000);
+        quitaEnlace();
     }
 }
 
@@ -73,6 +74,16 @@ void SimulatedBoard::stop() {
             proceso_->kill();
             proceso_->waitForFinished(5000);
         }
+        quitaEnlace();
+    }
+}
+
+void SimulatedBoard::quitaEnlace() {
+    // The board removes its link when it ends cleanly; a killed one cannot. Left behind, the link
+    // would name a pseudo-terminal number that the system hands to the next pair opened, another
+    // test's board perhaps, and a later open of the port would reach that one.
+    if (QFileInfo(devicePath()).isSymLink()) {
+        QFile::remove(devicePath());
     }
 }
 

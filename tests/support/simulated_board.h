@@ -37,13 +37,15 @@ public:
     QString devicePath() const;
     // Every byte the board has received from the program so far (its log).
     QByteArray received() const;
-    // SIGKILL: the board vanishes at once.
+    // SIGKILL: the board vanishes at once, and so does its device link.
     void kill();
     // SIGTERM and wait: the board ends cleanly.
     void stop();
     bool running() const;
 
 private:
+    void quitaEnlace();
+
     Opciones opciones_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QProcess> proceso_;
