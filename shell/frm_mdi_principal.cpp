@@ -389,6 +389,7 @@ void frmMDIPrincipal::menuHerramientasOpciones_Click(int Index) {
             break;
         }
         frmPuertoSerie dialogo(this);
+        dialogoPuerto_ = &dialogo;
         dialogo.exec();
         break;
     }

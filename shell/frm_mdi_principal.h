@@ -12,6 +12,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
@@ -20,6 +21,7 @@
 
 class QAction;
 class QLabel;
+class frmPuertoSerie;
 class QMdiArea;
 class QMenu;
 class QToolBar;
@@ -160,4 +162,8 @@ private:
     // The last rest sequence of the main window is going out, or has gone.
     bool bReposoFinalEnCurso_ = false;
     bool bReposoFinalHecho_ = false;
+    // The port dialog while it is up. Accepting it puts the chosen port's board at rest through the
+    // dialog's own serial control: the program does not end with one of those frames half written.
+    QPointer<frmPuertoSerie> dialogoPuerto_;
+    bool fntDialogoPuertoEnviando() const;
 };

@@ -10,6 +10,7 @@
 #include "common/frm_ventana_hija.h"
 #include "common/mod_global.h"
 #include "shell/mod_rescate.h"
+#include "stimulator/frm_puerto_serie.h"
 #include "stimulator/muestra.h"
 
 #include <QCloseEvent>
@@ -109,8 +110,16 @@ void frmMDIPrincipal::subReposoAlCerrar() {
     }
     bReposoFinalEnCurso_ = true;
     QPointer<frmMDIPrincipal> yo = this;
-    const auto fin = [yo] {
+    // Runs once the rest sequence is out (or could not be sent), and when the port dialog finishes;
+    // it ends the program once nothing is going out on either line, or after two seconds whatever
+    // is still going out.
+    const auto fin = [yo](bool bForzado) {
         if (!yo || yo->bReposoFinalHecho_) {
+            return;
+        }
+        // The port dialog may be putting a board at rest through its own control (accepted before
+        // or during the end): those frames go out whole too.
+        if (!bForzado && (yo->sesion_.ocupada() || yo->fntDialogoPuertoEnviando())) {
             return;
         }
         yo->bReposoFinalHecho_ = true;
@@ -129,17 +138,26 @@ void frmMDIPrincipal::subReposoAlCerrar() {
         }
     };
     // A board that does not take its frames does not keep the program.
-    QTimer::singleShot(kEsperaReposoFinalMs, this, fin);
+    QTimer::singleShot(kEsperaReposoFinalMs, this, [fin] { fin(true); });
+    if (dialogoPuerto_) {
+        connect(dialogoPuerto_, &QDialog::finished, this, [fin] { fin(false); });
+    }
     try {
         // The control keeps the port and settings it was last given; it is not configured again.
-        sesion_.reposa(fin);
+        // While the port dialog holds that port the open fails: the dialog's own rest sequence is
+        // the one the board gets.
+        sesion_.reposa([fin] { fin(false); });
     } catch (const ErrorSerie& error) {
         // A device already reported lost is not reported again on the way out.
         if (!sesion_.puerto().dispositivoPerdidoDesdeApertura() && !bTerminandoPorSistema_) {
             subMensajeError(this, error.textoMensaje());
         }
-        fin();
+        fin(false);
     }
+}
+
+bool frmMDIPrincipal::fntDialogoPuertoEnviando() const {
+    return dialogoPuerto_ && dialogoPuerto_->mscPuertoSerie.tramasPendientes();
 }
 
 void frmMDIPrincipal::subDispositivoPerdido(int32_t numero, const QString& descripcion,

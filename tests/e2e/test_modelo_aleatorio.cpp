@@ -290,4 +290,82 @@ INSTANTIATE_TEST_SUITE_P(
                }}),
     [](const ::testing::TestParamInfo<Rotura>& info) { return std::string(info.param.nombre); });
 
+// ---------------------------------------------------------------------------------------------
+// The end asked by the system while the port dialog puts a board at rest
+
+struct CasoDialogoPuerto {
+    const char* nombre;
+    int puertoElegido; // the session works on COM2
+    bool senalPrimero; // the signal comes 20 ms before Aceptar instead of 20 ms after it
+};
+
+void PrintTo(const CasoDialogoPuerto& caso, std::ostream* salida) {
+    *salida << caso.nombre;
+}
+
+class FinConDialogoDePuerto : public ::testing::TestWithParam<CasoDialogoPuerto> {};
+
+// Whatever comes first, the program ends only once the dialog's rest sequence is out: no frame cut
+// in half on either line, and each board at rest.
+TEST_P(FinConDialogoDePuerto, ElProgramaTerminaTrasLaSecuenciaDeReposoDelDialogo) {
+    const CasoDialogoPuerto caso = GetParam();
+    int paso = 0;
+    modelo::Opciones opciones;
+    opciones.semilla = 7;
+    opciones.eventos = 60;
+    opciones.eventoInyectado = 1;
+    opciones.soloInyeccion = true;
+    opciones.puertoInicial = 2;
+    opciones.inyeccion = [&](modelo::Modelo& m) {
+        frmMDIPrincipal* principal = m.principal();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (paso == 0) {
+            // Once the start's rest sequence is out and the port closed, the dialog opens; the
+            // next steps run while it is up.
+            if (modal != nullptr || principal->fntSesionPlaca().puerto().PortOpen()) {
+                return false;
+            }
+            paso = 1;
+            principal->fntOpcion(kTituloHerramientas, 2)->trigger();
+            return false;
+        }
+        auto* dialogo = qobject_cast<frmPuertoSerie*>(modal);
+        if (paso != 1 || dialogo == nullptr) {
+            return false;
+        }
+        paso = 2;
+        dialogo->comSerie->setCurrentIndex(caso.puertoElegido - 1);
+        QPointer<QPushButton> aceptar = dialogo->btnAceptar;
+        const auto pulsa = [aceptar] {
+            if (aceptar) {
+                aceptar->click();
+            }
+        };
+        // Timers that go with the program: none of them outlives this case.
+        if (caso.senalPrimero) {
+            ::raise(SIGTERM);
+            QTimer::singleShot(20, principal, pulsa);
+        } else {
+            pulsa();
+            QTimer::singleShot(20, principal, [] { ::raise(SIGTERM); });
+        }
+        return true;
+    };
+    modelo::Modelo m(opciones);
+    const modelo::Resultado r = m.corre();
+    ASSERT_TRUE(r.inyectada) << qPrintable(r.informe());
+    EXPECT_EQ(r.comoTermino, QStringLiteral("terminado por el sistema"));
+    EXPECT_TRUE(r.violaciones.empty()) << qPrintable(r.informe());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, FinConDialogoDePuerto,
+                         ::testing::Values(CasoDialogoPuerto{"mismo_puerto_senal_despues", 2,
+                                                             false},
+                                           CasoDialogoPuerto{"mismo_puerto_senal_antes", 2, true},
+                                           CasoDialogoPuerto{"otro_puerto_senal_despues", 1, false},
+                                           CasoDialogoPuerto{"otro_puerto_senal_antes", 1, true}),
+                         [](const ::testing::TestParamInfo<CasoDialogoPuerto>& info) {
+                             return std::string(info.param.nombre);
+                         });
+
 } // namespace
