@@ -83,12 +83,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // Read-only look into an acquisition window (a friend of frmAdquisicion).
@@ -300,6 +303,27 @@ private:
         std::vector<Orden> ordenes;
         Atribucion enCurso;   // of the command being written
         QByteArray recibidos; // the board's own log, once it has stopped
+        std::vector<int> reservas;
+
+        // The lowest free pseudo-terminal numbers are the ones other programs on the machine gave
+        // up last, and may still open by an old path (a test of another build that leaves a killed
+        // board's link behind): while this board lives they are held here, locked, and the board
+        // gets a number nobody used a moment ago.
+        void reserva() {
+            for (int i = 0; i < 6; ++i) {
+                const int fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+                if (fd >= 0) {
+                    reservas.push_back(fd);
+                }
+            }
+        }
+        void libera() {
+            for (int fd : reservas) {
+                ::close(fd);
+            }
+            reservas.clear();
+        }
+        ~Placa() { libera(); }
     };
 
     Placa* placaViva(int puerto) {
@@ -319,6 +343,7 @@ private:
         o.rate = 200;
         o.seed = opciones_.semilla * 16 + static_cast<unsigned>(p->numero);
         p->proceso = std::make_unique<SimulatedBoard>(o);
+        p->reserva();
         if (!p->proceso->start()) {
             violacion('-', QStringLiteral("la placa %1 no arranca").arg(p->numero));
             return false;
@@ -345,6 +370,7 @@ private:
         }
         p.viva = false;
         p.recibidos = p.proceso->received();
+        p.libera();
     }
 
     static void anotaEscritura(int puerto, const char* datos, long n) {
@@ -818,6 +844,7 @@ private:
             }
             p->recibidos = p->proceso->received();
             p->proceso->stop();
+            p->libera();
         }
         subReiniciaGlobales();
         g_modelo = nullptr;
