@@ -1040,6 +1040,15 @@ private:
     }
 
     void eventoLibre() {
+        // While a window stimulates, its user moves the bars more than anything else.
+        const double b = azar();
+        const frmVentanaHija* propietaria = principal_->fntSesionPlaca().propietaria();
+        if (propietaria != nullptr && b < 0.35 &&
+            propietaria->findChild<QScrollBar*>(QStringLiteral("vscAmplitud"))->isEnabled()) {
+            late();
+            barraAlAzar();
+            return;
+        }
         const double r = azar();
         if (r < 0.47) {
             late();
@@ -1206,8 +1215,19 @@ private:
             ordenAlAzar();
             return;
         }
+        // Mostly the bars of a window that is stimulating (the ones the user is after), otherwise
+        // those of the window in front or of any.
+        std::vector<frmAdquisicion*> habilitadas;
+        for (frmAdquisicion* v : ventanas) {
+            if (v->findChild<QScrollBar*>(QStringLiteral("vscAmplitud"))->isEnabled()) {
+                habilitadas.push_back(v);
+            }
+        }
         auto* activa = qobject_cast<frmAdquisicion*>(principal_->fntVentanaActiva());
-        frmAdquisicion* w = activa != nullptr && probabilidad(0.75) ? activa : uno(ventanas);
+        const double r = azar();
+        frmAdquisicion* w = !habilitadas.empty() && r < 0.7 ? uno(habilitadas)
+                            : activa != nullptr && r < 0.9  ? activa
+                                                            : uno(ventanas);
         const char* nombre = probabilidad(0.5) ? "vscAmplitud" : "vscFrecuencia";
         QScrollBar* barra = w->findChild<QScrollBar*>(QString::fromLatin1(nombre));
         if (barra == nullptr) {
