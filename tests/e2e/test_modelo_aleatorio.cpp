@@ -209,6 +209,7 @@ frmAdquisicion* preparaVentana(modelo::Modelo& m, int& paso) {
 struct Rotura {
     const char* nombre;
     char invariante;
+    const char* dice; // part of what the check says
     uint32_t semilla;
     std::function<bool(modelo::Modelo&)> inyeccion;
 };
@@ -233,13 +234,15 @@ TEST_P(ComprobacionesModelo, LaComprobacionFallaCuandoSeRompeSuInvariante) {
     ASSERT_TRUE(r.inyectada) << qPrintable(r.informe());
     ASSERT_FALSE(r.violaciones.empty()) << qPrintable(r.informe());
     EXPECT_EQ(r.violaciones.front().invariante, rotura.invariante) << qPrintable(r.informe());
+    EXPECT_TRUE(r.violaciones.front().texto.contains(QString::fromUtf8(rotura.dice)))
+        << qPrintable(r.informe());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Roturas, ComprobacionesModelo,
     ::testing::Values(
         // A byte of its own in the middle of the frame going out.
-        Rotura{"byte_en_mitad_de_una_trama", 'a', 3,
+        Rotura{"byte_en_mitad_de_una_trama", 'a', "en la línea de la placa", 3,
                [](modelo::Modelo& m) {
                    SesionPlaca& sesion = m.principal()->fntSesionPlaca();
                    if (!sesion.puerto().PortOpen() || !sesion.ocupada()) {
@@ -249,12 +252,42 @@ INSTANTIATE_TEST_SUITE_P(
                    return true;
                }},
         // The rest frequency alone: a rest command, but no whole rest sequence last.
-        Rotura{"reposo_incompleto", 'b', 3,
+        Rotura{"reposo_incompleto", 'b', "recibió por último", 3,
                [](modelo::Modelo& m) { return tramaSinPropietaria(m, f(intTablaDivisores[1])); }},
-        Rotura{"estimulo_sin_propietaria", 'c', 3,
+        Rotura{"estimulo_sin_propietaria", 'c', "sin ventana propietaria", 3,
                [](modelo::Modelo& m) { return tramaSinPropietaria(m, a(90)); }},
+        // A command with a setting the owner's bars never had, queued while it owns the board.
+        Rotura{"estimulo_ajeno_a_la_propietaria", 'c', "cuyas barras pedían", 3,
+               [paso = 0](modelo::Modelo& m) mutable {
+                   frmAdquisicion* w = preparaVentana(m, paso);
+                   if (w == nullptr) {
+                       return false;
+                   }
+                   SesionPlaca& sesion = m.principal()->fntSesionPlaca();
+                   QAction* inicia = m.principal()->fntOpcion(kTituloAccionesAdquisicion, 0);
+                   if (w->iEstadoAdquisicion == 0 && inicia->isEnabled()) {
+                       inicia->trigger();
+                       return false;
+                   }
+                   if (sesion.propietaria() != w || sesion.ocupada()) {
+                       return false;
+                   }
+                   sesion.puerto().OutputTramas({a(w->intValorAmplitud == 90 ? 91 : 90)});
+                   return true;
+               }},
+        // The board given to a window that is not running.
+        Rotura{"propietaria_parada", 'c', "(estado 0)", 3,
+               [paso = 0](modelo::Modelo& m) mutable {
+                   frmAdquisicion* w = preparaVentana(m, paso);
+                   if (w == nullptr || w->iEstadoAdquisicion != 0 ||
+                       m.principal()->fntSesionPlaca().propietaria() != nullptr) {
+                       return false;
+                   }
+                   subFijaAdquisicionActiva(w);
+                   return true;
+               }},
         // A sample stored in a window that is not recording.
-        Rotura{"muestra_sin_grabar", 'd', 3,
+        Rotura{"muestra_sin_grabar", 'd', "sin estar grabando", 3,
                [paso = 0](modelo::Modelo& m) mutable {
                    frmAdquisicion* w = preparaVentana(m, paso);
                    if (w == nullptr || w->iEstadoAdquisicion == 4) {
@@ -264,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                    return true;
                }},
         // A recording emptied while it records: what it held is nowhere.
-        Rotura{"grabacion_vaciada", 'e', 3,
+        Rotura{"grabacion_vaciada", 'e', "menguó", 3,
                [paso = 0](modelo::Modelo& m) mutable {
                    frmAdquisicion* w = preparaVentana(m, paso);
                    if (w == nullptr) {
@@ -283,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                    return true;
                }},
         // The event loop held for longer than a second.
-        Rotura{"programa_sin_responder", 'f', 3,
+        Rotura{"programa_sin_responder", 'f', "en atender", 3,
                [](modelo::Modelo&) {
                    QThread::msleep(1300);
                    return true;
