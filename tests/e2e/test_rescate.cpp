@@ -78,7 +78,10 @@ protected:
     void compruebaFinConLaPlacaEnReposo(int intCodigo) {
         ASSERT_TRUE(esperaHasta([this] { return !salidas.empty(); }, 5000));
         EXPECT_EQ(salidas, std::vector<int>{intCodigo});
-        EXPECT_TRUE(tramas_placa::terminaCon(placa->received(), tramas_placa::kReposo))
+        // The board may still be reading the last frame the program wrote before it left.
+        EXPECT_TRUE(esperaHasta(
+            [this] { return tramas_placa::terminaCon(placa->received(), tramas_placa::kReposo); },
+            3000))
             << tramas_placa::decodifica(placa->received()).ordenes.join(' ').toStdString();
         EXPECT_TRUE(puertoCerradoPronto());
         EXPECT_TRUE(esperaHasta([this] { return !principal->isVisible(); }));

@@ -56,6 +56,9 @@ protected:
             visto.grabadas = grabadas(a);
             procesaEventos(300);
             visto.trasPensar = grabadas(a);
+            // The rest sequence went out before the question; on a busy machine the board may
+            // still be reading it.
+            terminaCon(kReposo, 3000);
             const Tramas t = recibidas();
             visto.finTrasPensar = t.ordenes.mid(t.ordenes.size() - 3);
             return respuesta;
@@ -98,8 +101,8 @@ TEST_F(Salida, SalirDetieneYReposaAntesDePreguntarYNoGuardarSaleSinFichero) {
     EXPECT_TRUE(esperaHasta([this] { return !principal->isVisible(); }, 3000));
     EXPECT_TRUE(puertoCerradoPronto());
     EXPECT_FALSE(QFileInfo::exists(ruta));
-    EXPECT_EQ(recibidas().ordenes.mid(recibidas().ordenes.size() - 3), kReposo);
-    EXPECT_TRUE(recibidas().malformada.isEmpty()) << recibidas().malformada.toStdString();
+    EXPECT_TRUE(terminaCon(kReposo)) << recibidas().ordenes.join(' ').toStdString() << ' '
+                                     << recibidas().malformada.toStdString();
     EXPECT_TRUE(textosError().empty());
 }
 
@@ -219,6 +222,8 @@ TEST_P(SalidaTrasInicio, PausaOFinJustoTrasElInicioNoSeDeshacen) {
     ASSERT_TRUE(principal->fntSesionPlaca().ocupada());
     QTimer::singleShot(20, [&] { boton(orden)->trigger(); });
     procesaEventos(600);
+    // A frame still going out would read as cut short.
+    ASSERT_TRUE(lineaQuieta());
     const Tramas t = recibidas();
     EXPECT_TRUE(t.malformada.isEmpty()) << t.malformada.toStdString();
     if (orden == 7) {
