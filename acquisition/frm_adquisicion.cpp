@@ -3,6 +3,7 @@
 #include "acquisition/estados_adquisicion.h"
 #include "acquisition/estilos.h"
 #include "acquisition/formatos.h"
+#include "acquisition/frm_calibracion.h"
 #include "acquisition/frm_formato_grabacion.h"
 #include "acquisition/frm_inicio_simulacion.h"
 #include "acquisition/frm_propiedades_aquisicion.h"
@@ -20,6 +21,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -32,7 +34,7 @@ int32_t lEstadoGraficos = 0;
 
 // Fixed settings of the three live graphs.
 struct AjustesGrafico {
-    const char16_t* titulo;
+    QString titulo;
     double dblMinimo;
     double dblMaximo;
     double dblCruce;
@@ -68,15 +70,20 @@ void frmAdquisicion::subConstruyeControles() {
     fraMArco0->setGeometry(t(10770), 0, t(1065), t(6885));
 
     const QFont fuente = fntFuenteArial(9.75, true);
+    int alto = 0;
     const auto marco = [&](const QString& titulo, const QString& nombre, int arriba) {
         auto* caja = new QGroupBox(titulo, fraMArco0);
         caja->setObjectName(nombre);
         caja->setFont(fuente);
-        caja->setGeometry(t(30), t(arriba), t(1005), t(3390));
+        caja->setGeometry(t(30), t(arriba), t(1005), t(alto));
         return caja;
     };
+    // Frequency and amplitude at the top, the force readout below them.
+    alto = 2850;
     fraMArco2 = marco(QStringLiteral("Frec."), QStringLiteral("fraMArco2"), 30);
-    fraMArco1 = marco(QStringLiteral("Amp."), QStringLiteral("fraMArco1"), 3465);
+    fraMArco1 = marco(QStringLiteral("Amp."), QStringLiteral("fraMArco1"), 2925);
+    alto = 1020;
+    fraMArco3 = marco(QStringLiteral("Fuerza"), QStringLiteral("fraMArco3"), 5820);
 
     const auto barra = [&](QGroupBox* caja, const QString& nombre, int maximo, int valor) {
         auto* vsc = new QScrollBar(Qt::Vertical, caja);
@@ -91,12 +98,13 @@ void frmAdquisicion::subConstruyeControles() {
         // One change when the thumb is released, not one per pixel dragged.
         vsc->setTracking(false);
         vsc->setEnabled(false);
-        vsc->setGeometry(t(315), t(330), t(375), t(2520));
+        vsc->setGeometry(t(315), t(330), t(375), t(2010));
         return vsc;
     };
     vscFrecuencia = barra(fraMArco2, QStringLiteral("vscFrecuencia"), kNumeroDivisores - 1, 1);
     vscAmplitud = barra(fraMArco1, QStringLiteral("vscAmplitud"), 255, 0);
 
+    int arriba = 2430;
     const auto lectura = [&](QGroupBox* caja, const QString& nombre, const QString& texto,
                              const QColor& fondo) {
         auto* etiqueta = new QLabel(texto, caja);
@@ -110,13 +118,23 @@ void frmAdquisicion::subConstruyeControles() {
         paleta.setColor(QPalette::Window, fondo);
         paleta.setColor(QPalette::WindowText, palette().color(QPalette::ButtonText));
         etiqueta->setPalette(paleta);
-        etiqueta->setGeometry(t(75), t(2940), t(855), t(330));
+        etiqueta->setGeometry(t(75), t(arriba), t(855), t(330));
         return etiqueta;
     };
     lblFrecuencia = lectura(fraMArco2, QStringLiteral("lblFrecuencia"), QStringLiteral("0 Hz"),
                             QColor(0x00, 0xFF, 0x00));
     lblAmplitud = lectura(fraMArco1, QStringLiteral("lblAmplitud"), QStringLiteral("0.0 V"),
                           QColor(0xFF, 0xFF, 0x00));
+    arriba = 450;
+    lblFuerza = lectura(fraMArco3, QStringLiteral("lblFuerza"), QStringLiteral("—"),
+                        QColor(0xFF, 0xFF, 0xFF));
+    lblFuerza->setToolTip(QStringLiteral("Fuerza de la última muestra"));
+
+    tmrLectura = new QTimer(this);
+    tmrLectura->setObjectName(QStringLiteral("tmrLectura"));
+    tmrLectura->setInterval(200);
+    connect(tmrLectura, &QTimer::timeout, this, &frmAdquisicion::tmrLectura_Timer);
+    tmrLectura->start();
 
     tmrSegundo = new QTimer(this);
     tmrSegundo->setObjectName(QStringLiteral("tmrSegundo"));
@@ -127,9 +145,12 @@ void frmAdquisicion::subConstruyeControles() {
 }
 
 void frmAdquisicion::subCarga() {
-    // 1. Force range; one reading of the date and time for every text below.
+    // 1. Force range; one reading of the date and time for every text below. A rig calibrated
+    // on the board's port gives the range in its unit from the start.
     dblFuerzaMinima = 0;
     dblFuerzaMaxima = 5;
+    calibracion_ = fntLeeCalibracionPuerto(intPuertoSerie);
+    subConvierteRangoFuerza(dblFuerzaMinima, dblFuerzaMaxima, std::nullopt, calibracion_);
     const QDateTime ahora = fntFechaHoraActual();
     // 2.
     tmrSegundo->stop();
@@ -180,6 +201,7 @@ int16_t frmAdquisicion::intAjustaParametrosSimulacion() {
     dialogo.intModoGrafico = iModoGraficos;
     dialogo.dblValorMaximoFuerza = dblFuerzaMaxima;
     dialogo.dblValorMinimoFuerza = dblFuerzaMinima;
+    dialogo.strUnidadFuerza = fntUnidadFuerza(calibracion_);
     dialogo.exec();
     if (bCerrada) {
         return 1;
@@ -288,7 +310,7 @@ GraficoCreado fntCreaGrafico(int32_t lPagina, double x1, double y1, double x2, d
                              double dblPeriodoMuestreo, int32_t& lDesplazamientoFuerza,
                              bool bEsFuerza, const std::function<int32_t(int32_t)>& ejeTiempo) {
     GraficoCreado creado;
-    const QString titulo = QString::fromUtf16(ajustes.titulo);
+    const QString titulo = ajustes.titulo;
     int32_t lAreaGrafico = 0;
     const int32_t g =
         WGCreateGraph(lPagina, x1, y1, x2, y2, 7, 4, 1, &lEstadoGraficos, &lAreaGrafico);
@@ -323,8 +345,12 @@ GraficoCreado fntCreaGrafico(int32_t lPagina, double x1, double y1, double x2, d
 
 void frmAdquisicion::subGraficoFuerza(int32_t lPagina_, double& x1, double& y1, double& x2,
                                       double& y2) {
-    const AjustesGrafico ajustes{u"Fuerza", dblFuerzaMinima, dblFuerzaMaxima, dblFuerzaMinima,
-                                 1,         {12, 10, 14}};
+    const AjustesGrafico ajustes{fntTituloFuerza(calibracion_),
+                                 dblFuerzaMinima,
+                                 dblFuerzaMaxima,
+                                 dblFuerzaMinima,
+                                 fntMarcasFuerza(dblFuerzaMinima, dblFuerzaMaxima, calibracion_),
+                                 {12, 10, 14}};
     const GraficoCreado g =
         fntCreaGrafico(lPagina_, x1, y1, x2, y2, ajustes, iEscalaTemporal, dblPeriodoMuestreo,
                        lDesplazamientoFuerza, true,
@@ -335,7 +361,7 @@ void frmAdquisicion::subGraficoFuerza(int32_t lPagina_, double& x1, double& y1, 
 
 void frmAdquisicion::subGraficoAmplitud(int32_t lPagina_, double& x1, double& y1, double& x2,
                                         double& y2) {
-    const AjustesGrafico ajustes{u"Amplitud", 0, 24, 0, 6, {14, 10, 14}};
+    const AjustesGrafico ajustes{QStringLiteral("Amplitud"), 0, 24, 0, 6, {14, 10, 14}};
     const GraficoCreado g =
         fntCreaGrafico(lPagina_, x1, y1, x2, y2, ajustes, iEscalaTemporal, dblPeriodoMuestreo,
                        lDesplazamientoFuerza, false,
@@ -347,7 +373,7 @@ void frmAdquisicion::subGraficoAmplitud(int32_t lPagina_, double& x1, double& y1
 
 void frmAdquisicion::subGraficoFrecuencia(int32_t lPagina_, double& x1, double& y1, double& x2,
                                           double& y2) {
-    const AjustesGrafico ajustes{u"Frecuencia", 0, 200, 0, 50, {10, 10, 14}};
+    const AjustesGrafico ajustes{QStringLiteral("Frecuencia"), 0, 200, 0, 50, {10, 10, 14}};
     const GraficoCreado g =
         fntCreaGrafico(lPagina_, x1, y1, x2, y2, ajustes, iEscalaTemporal, dblPeriodoMuestreo,
                        lDesplazamientoFuerza, false,
@@ -387,6 +413,7 @@ void frmAdquisicion::evPropiedadesVentana() {
     dialogo.iModoGrafico = iModoGraficos;
     dialogo.dblValorMaximoFuerza = dblFuerzaMaxima;
     dialogo.dblValorMinimoFuerza = dblFuerzaMinima;
+    dialogo.strUnidadFuerza = fntUnidadFuerza(calibracion_);
     dialogo.exec();
     if (bCerrada || !dialogo.bSalida) {
         return;
@@ -398,6 +425,58 @@ void frmAdquisicion::evPropiedadesVentana() {
     dblFuerzaMinima = dialogo.dblValorMinimoFuerza;
     subLiberaGraficos();
     subAjustaVentanaAdquisicion();
+}
+
+// --- Force calibration ---
+
+void frmAdquisicion::evCalibraFuerza() {
+    OperacionEnCurso operacion(this);
+    QPointer<frmAdquisicion> yo = this;
+    // "Tomar" reads this window's samples as they are at that moment; the window may have
+    // stopped, or gone, by then.
+    const auto fuente = [yo]() -> std::optional<MuestrasRecientes::Media> {
+        if (!yo || yo->bCerrada || frmAdquisicionActiva.data() != yo.data() ||
+            (yo->iEstadoAdquisicion != kEstadoEnMarcha &&
+             yo->iEstadoAdquisicion != kEstadoGrabando)) {
+            return std::nullopt;
+        }
+        return yo->muestrasRecientes_.fntMediaUltimoSegundo(fntRelojMilisegundos());
+    };
+    frmCalibracion dialogo(fuente, calibracion_, this);
+    dialogo.exec();
+    if (bCerrada || dialogo.resultado() == frmCalibracion::Resultado::Cancelada) {
+        return;
+    }
+    const std::optional<Calibracion> nueva =
+        dialogo.resultado() == frmCalibracion::Resultado::Aplicada
+            ? std::optional<Calibracion>(dialogo.calibracion())
+            : std::nullopt;
+    // The rig's: every new experiment on this port starts with it.
+    if (!fntGuardaCalibracionPuerto(intPuertoSerie, nueva)) {
+        subMensajeError(this, QStringLiteral("Error: No es posible guardar la calibración para "
+                                             "los próximos experimentos"));
+    }
+    subAplicaCalibracion(nueva);
+}
+
+void frmAdquisicion::subAplicaCalibracion(const std::optional<Calibracion>& calibracion) {
+    subConvierteRangoFuerza(dblFuerzaMinima, dblFuerzaMaxima, calibracion_, calibracion);
+    calibracion_ = calibracion;
+    if (lPagina != 0) {
+        subLiberaGraficos();
+        subAjustaVentanaAdquisicion();
+    }
+    tmrLectura_Timer();
+}
+
+void frmAdquisicion::tmrLectura_Timer() {
+    if (bCerrada || !dblUltimaFuerza_) {
+        return;
+    }
+    const QString texto = fntTextoFuerza(*dblUltimaFuerza_, calibracion_);
+    if (lblFuerza->text() != texto) {
+        lblFuerza->setText(texto);
+    }
 }
 
 // --- Activation and repaint ---

@@ -4,6 +4,8 @@
 // set-up; afterwards it drives it through the operations of frmVentanaHija.
 #pragma once
 
+#include "acquisition/calibracion_fuerza.h"
+#include "common/calibracion.h"
 #include "common/frm_ventana_hija.h"
 #include "stimulator/serial_control.h"
 
@@ -44,6 +46,7 @@ public:
     void evParametrosImpresion() override;
     void evImprimeMuñeco() override;
     void evPropiedadesVentana() override;
+    void evCalibraFuerza() override;
     void evPintaValores(double& dblFuerza, double& dblFrecuencia, double& dblAmplitud) override;
     void evGrabaHistorico() override;
     GrabacionFinal fntGrabaAlTerminar(const QString& strCarpeta) override;
@@ -69,6 +72,11 @@ private:
     void vscAmplitud_Change();
     void vscFrecuencia_Change();
     void tmrSegundo_Timer();
+    // The force readout of the side panel, a few times a second while samples arrive.
+    void tmrLectura_Timer();
+    // Makes a calibration (or none) this window's: the force range follows it into the new scale,
+    // the graphs are drawn again with the unit in their title.
+    void subAplicaCalibracion(const std::optional<Calibracion>& calibracion);
     void subRefrescaDisponibilidad();
     // Start operations shared by evInciaAdquisicion and intGrabaInciaAdquisicion: the board taken
     // (the port opened), then state, timer and bars, in one step.
@@ -126,8 +134,14 @@ private:
     int64_t lngNumeroMuestras = 0;
     uint32_t lngTiempoInicio = 0;
     int32_t lngTiempoMuestra = 0;
+    // Force range of the graph, in the calibration's unit (volts without one).
     double dblFuerzaMinima = 0;
     double dblFuerzaMaxima = 5;
+    // The rig's calibration this window shows and saves its force in; the buffer keeps volts.
+    std::optional<Calibracion> calibracion_;
+    // The last second or so of force samples, for the calibration dialog and the readout.
+    MuestrasRecientes muestrasRecientes_;
+    std::optional<double> dblUltimaFuerza_; // volts
 
     // Chart handles (0 = none).
     int32_t lPagina = 0;
@@ -159,6 +173,9 @@ private:
     QScrollBar* vscAmplitud = nullptr;
     QLabel* lblFrecuencia = nullptr;
     QLabel* lblAmplitud = nullptr;
+    QGroupBox* fraMArco3 = nullptr; // "Fuerza"
+    QLabel* lblFuerza = nullptr;
     QTimer* tmrSegundo = nullptr;
+    QTimer* tmrLectura = nullptr;
     QWidget* pagina = nullptr; // the chart page widget, when there is one
 };

@@ -277,8 +277,11 @@ void frmAdquisicion::evPintaValores(double& dblFuerza, double& dblFrecuencia, do
     if (lngTiempoInicio == 0) {
         lngTiempoInicio = lngAhora;
     }
-    // The kit is handed copies: the caller's values stay as they are.
-    double fuerza = dblFuerza;
+    muestrasRecientes_.subAnade(lngAhora, dblFuerza);
+    dblUltimaFuerza_ = dblFuerza;
+    // The kit is handed copies: the caller's values stay as they are. The graph shows the force in
+    // the calibration's unit; the buffer keeps volts.
+    double fuerza = calibracion_ ? calibracion_->fntAUnidad(dblFuerza) : dblFuerza;
     double frecuencia = dblFrecuencia;
     double amplitud = dblAmplitud;
     WRUpdateData(lConjuntoDatosFuerza, fuerza, lGraficoFuerza);

@@ -170,6 +170,11 @@ void frmInicioSimulacion::subCarga() {
     subLlenaListasGraficos(comCanalesVisibles, comSegundos, intModoGrafico, intSegundos);
     txtMinimo->setText(fntTextoNumero(dblValorMinimoFuerza));
     txtMaximo->setText(fntTextoNumero(dblValorMaximoFuerza));
+    if (auto* fraRango = findChild<QGroupBox*>(QStringLiteral("fraRangoFuerza"))) {
+        fraRango->setTitle(strUnidadFuerza.isEmpty()
+                               ? QStringLiteral("Rango Fuerza")
+                               : QStringLiteral("Rango Fuerza (%1)").arg(strUnidadFuerza));
+    }
 }
 
 void frmInicioSimulacion::showEvent(QShowEvent* evento) {

@@ -24,6 +24,8 @@ public:
     int16_t intSegundos = 5;
     int16_t intModoGrafico = 0;
     double dblValorMinimoFuerza = 0;
+    // Unit of the force range ("g", "mN", "N"); empty in volts.
+    QString strUnidadFuerza;
     double dblValorMaximoFuerza = 5;
 
 protected:

@@ -104,6 +104,11 @@ void frmPropiedadesAquisicion::subCarga() {
     subLlenaListasGraficos(comCanalesVisibles, comSegundos, iModoGrafico, iSegundos);
     txtMinimo->setText(fntTextoNumero(dblValorMinimoFuerza));
     txtMaximo->setText(fntTextoNumero(dblValorMaximoFuerza));
+    if (auto* fraRango = findChild<QGroupBox*>(QStringLiteral("fraRangoFuerza"))) {
+        fraRango->setTitle(strUnidadFuerza.isEmpty()
+                               ? QStringLiteral("Rango Fuerza")
+                               : QStringLiteral("Rango Fuerza (%1)").arg(strUnidadFuerza));
+    }
 }
 
 void frmPropiedadesAquisicion::showEvent(QShowEvent* evento) {

@@ -18,6 +18,8 @@ public:
     int16_t iSegundos = 5;           // 1..31
     int16_t iModoGrafico = 0;        // 0..3
     double dblValorMinimoFuerza = 0; // lower force limit
+    // Unit of the force range ("g", "mN", "N"); empty in volts.
+    QString strUnidadFuerza;
     double dblValorMaximoFuerza = 5; // upper force limit
     // True = accepted; false = cancelled or closed.
     bool bSalida = false;

@@ -41,6 +41,8 @@ public:
     virtual void evImprimeMuñeco() {}
     virtual void evGrabaHistorico() {}
     virtual void evPropiedadesVentana() {}
+    // Force calibration of the rig, from this window's live samples.
+    virtual void evCalibraFuerza() {}
     virtual void evInciaAdquisicion() {}
     virtual void evDetieneAdquisicion() {}
     virtual void evParaAdquisicion() {}

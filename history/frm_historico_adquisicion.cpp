@@ -136,6 +136,8 @@ void frmHistoricoAdquisicion::showEvent(QShowEvent* event) {
 void frmHistoricoAdquisicion::subCargaVentana() {
     dblValorMinimoFuerza = 0;
     dblValorMaximoFuerza = 5;
+    // A calibrated recording shows its force in its unit.
+    subConvierteRangoFuerza(dblValorMinimoFuerza, dblValorMaximoFuerza, std::nullopt, calibracion_);
     iModoGraficos = 0;
     bCancelaCierre = true;
     lngMuestrasSegundo = kMuestrasSegundoGrabacion;
@@ -248,8 +250,12 @@ void frmHistoricoAdquisicion::evDelanteN() {
 void frmHistoricoAdquisicion::evPropiedadesVentana() {
     frmPropiedadesAquisicion propiedades(this);
     propiedades.iModoGrafico = iModoGraficos;
-    propiedades.dblValorMaximoFuerza = dblMaximoFuerzaDefecto;
-    propiedades.dblValorMinimoFuerza = dblMinimoFuerzaDefecto;
+    double minimo = dblMinimoFuerzaDefecto;
+    double maximo = dblMaximoFuerzaDefecto;
+    subConvierteRangoFuerza(minimo, maximo, std::nullopt, calibracion_);
+    propiedades.dblValorMaximoFuerza = maximo;
+    propiedades.dblValorMinimoFuerza = minimo;
+    propiedades.strUnidadFuerza = fntUnidadFuerza(calibracion_);
     propiedades.iSegundos = iSegundosPagina;
     propiedades.exec();
     if (propiedades.bSalida) {
@@ -288,6 +294,12 @@ void frmHistoricoAdquisicion::subDibujaPagina() {
     const int32_t lngMuestras =
         fntReunePagina(datosPagina, iNumeroVentana, iNumeroSegundosAvanzados, iSegundosPagina,
                        lngMuestrasSegundo, iModoGraficos);
+    if (calibracion_) {
+        for (int32_t k = 0; k < lngMuestras; ++k) {
+            double& fuerza = datosPagina.dblFuerzas[static_cast<std::size_t>(k)];
+            fuerza = calibracion_->fntAUnidad(fuerza);
+        }
+    }
     subCreaPagina(datosPagina, lngMuestras);
 }
 
@@ -386,8 +398,16 @@ fntDibujaGrafico(int32_t lPag, const AreaGrafico& area, const AjustesGrafico& aj
 void frmHistoricoAdquisicion::subGraficoFuerza(int32_t lPag, const AreaGrafico& area,
                                                const double* pTiempos, const double* pValores,
                                                int32_t lngMuestras) {
-    const AjustesGrafico ajustes{
-        "Fuerza", dblValorMinimoFuerza, dblValorMaximoFuerza, dblValorMinimoFuerza, 1, 12, 9, true};
+    const QByteArray nombre = fntTituloFuerza(calibracion_).toUtf8();
+    const AjustesGrafico ajustes{nombre.constData(),
+                                 dblValorMinimoFuerza,
+                                 dblValorMaximoFuerza,
+                                 dblValorMinimoFuerza,
+                                 fntMarcasFuerza(dblValorMinimoFuerza, dblValorMaximoFuerza,
+                                                 calibracion_),
+                                 12,
+                                 9,
+                                 true};
     grFuerza =
         fntDibujaGrafico(lPag, area, ajustes, pTiempos, pValores, lngMuestras,
                          iNumeroSegundosAvanzados, iNumeroSegundosAvanzados + iSegundosPagina,
@@ -515,7 +535,9 @@ void frmHistoricoAdquisicion::subMuestraLecturas(int32_t lngPosicion, int16_t i)
     const auto k = static_cast<std::size_t>(i);
     const QLocale locale;
     lblTiempo[k]->setText(fntTextoLectura(Magnitud::Tiempo, muestra.dblTiempo, locale));
-    lblFuerza[k]->setText(fntTextoLectura(Magnitud::Fuerza, muestra.dblFuerza, locale));
+    const double fuerza =
+        calibracion_ ? calibracion_->fntAUnidad(muestra.dblFuerza) : muestra.dblFuerza;
+    lblFuerza[k]->setText(fntTextoLectura(Magnitud::Fuerza, fuerza, locale, calibracion_));
     lblAmplitud[k]->setText(fntTextoLectura(Magnitud::Amplitud, muestra.dblAmplitud, locale));
     lblFrecuencia[k]->setText(fntTextoLectura(Magnitud::Frecuencia, muestra.dblFrecuencia, locale));
 
@@ -526,7 +548,7 @@ void frmHistoricoAdquisicion::subMuestraLecturas(int32_t lngPosicion, int16_t i)
         {Magnitud::Frecuencia, &lblFrecuencia},
     }};
     for (const auto& [magnitud, etiquetas] : filas) {
-        (*etiquetas)[2]->setText(
-            fntTextoDiferencia(magnitud, (*etiquetas)[1]->text(), (*etiquetas)[0]->text(), locale));
+        (*etiquetas)[2]->setText(fntTextoDiferencia(magnitud, (*etiquetas)[1]->text(),
+                                                    (*etiquetas)[0]->text(), locale, calibracion_));
     }
 }

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "history/paginas.h"
+#include "common/calibracion.h"
 #include "common/frm_ventana_hija.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QFrame;
 class QGroupBox;
@@ -43,6 +45,8 @@ public:
     // Set by the opener before the window is shown.
     QString strNombreInternoAdquisicion;
     QString strNombreExternoAdquisicion;
+    // The recording's calibration: its force is shown in that unit (in volts without one).
+    std::optional<Calibracion> calibracion_;
 
     // Set at load.
     int16_t iNumeroSegundosAvanzados = 0;

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <optional>
 
-int fntDecimalesLectura(Magnitud magnitud) {
+int fntDecimalesLectura(Magnitud magnitud, const CalibracionLectura& calibracion) {
     switch (magnitud) {
     case Magnitud::Tiempo:
         return 2;
     case Magnitud::Fuerza:
-        return 3;
+        return calibracion ? fntDecimalesFuerza(calibracion) : 3;
     case Magnitud::Amplitud:
         return 2;
     case Magnitud::Frecuencia:
@@ -18,12 +18,12 @@ int fntDecimalesLectura(Magnitud magnitud) {
     return 0;
 }
 
-QString fntUnidadLectura(Magnitud magnitud) {
+QString fntUnidadLectura(Magnitud magnitud, const CalibracionLectura& calibracion) {
     switch (magnitud) {
     case Magnitud::Tiempo:
         return QStringLiteral("sg");
     case Magnitud::Fuerza:
-        return QString();
+        return fntUnidadFuerza(calibracion);
     case Magnitud::Amplitud:
         return QStringLiteral("V");
     case Magnitud::Frecuencia:
@@ -53,13 +53,14 @@ std::optional<QString> fntTextoTiempo(double dblSegundos, const QLocale& locale)
 
 } // namespace
 
-QString fntTextoLectura(Magnitud magnitud, double dblValor, const QLocale& locale) {
+QString fntTextoLectura(Magnitud magnitud, double dblValor, const QLocale& locale,
+                        const CalibracionLectura& calibracion) {
     if (magnitud == Magnitud::Tiempo) {
         if (const auto texto = fntTextoTiempo(dblValor, locale)) {
             return *texto;
         }
     }
-    const int decimales = fntDecimalesLectura(magnitud);
+    const int decimales = fntDecimalesLectura(magnitud, calibracion);
     // A value that rounds to zero is written without a sign ("0,00", never "-0,00").
     const double escala = std::pow(10.0, decimales);
     if (std::round(std::fabs(dblValor) * escala) == 0.0) {
@@ -67,12 +68,13 @@ QString fntTextoLectura(Magnitud magnitud, double dblValor, const QLocale& local
     }
     QLocale formato(locale);
     formato.setNumberOptions(formato.numberOptions() | QLocale::OmitGroupSeparator);
-    return formato.toString(dblValor, 'f', decimales) + fntUnidadLectura(magnitud);
+    return formato.toString(dblValor, 'f', decimales) + fntUnidadLectura(magnitud, calibracion);
 }
 
-double fntValorLectura(Magnitud magnitud, const QString& strTexto, const QLocale& locale) {
+double fntValorLectura(Magnitud magnitud, const QString& strTexto, const QLocale& locale,
+                       const CalibracionLectura& calibracion) {
     QString numero = strTexto.trimmed();
-    const QString unidad = fntUnidadLectura(magnitud);
+    const QString unidad = fntUnidadLectura(magnitud, calibracion);
     if (!unidad.isEmpty() && numero.endsWith(unidad)) {
         numero.chop(unidad.size());
     }
@@ -82,9 +84,9 @@ double fntValorLectura(Magnitud magnitud, const QString& strTexto, const QLocale
 }
 
 QString fntTextoDiferencia(Magnitud magnitud, const QString& strPunto2, const QString& strPunto1,
-                           const QLocale& locale) {
+                           const QLocale& locale, const CalibracionLectura& calibracion) {
     return fntTextoLectura(magnitud,
-                           fntValorLectura(magnitud, strPunto2, locale) -
-                               fntValorLectura(magnitud, strPunto1, locale),
-                           locale);
+                           fntValorLectura(magnitud, strPunto2, locale, calibracion) -
+                               fntValorLectura(magnitud, strPunto1, locale, calibracion),
+                           locale, calibracion);
 }

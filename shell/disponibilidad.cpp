@@ -59,6 +59,8 @@ constexpr Fila kTabla[] = {
     {opcion(kTituloHerramientas, 2),         "OOOOoOO"},
     {opcion(kTituloHerramientas, 3),         "hhsssss"},
     {opcion(kTituloHerramientas, 4),         "hhOOOOO"},
+    {opcion(kTituloHerramientas, 5),         "sssssss"},
+    {opcion(kTituloHerramientas, 6),         "OOOOOOO"},
     {titulo(kTituloVentana),                 "OOOOOOO"},
     {opcion(kTituloVentana, 0),              "OOOOOOO"},
     {titulo(kTituloAyuda),                   "OOOOOOO"},
@@ -117,7 +119,7 @@ int fntColumna(TipoVentana tipo, int16_t iEstadoAdquisicion) {
 } // namespace
 
 Distribucion fntDistribucion(TipoVentana tipo, int16_t iEstadoAdquisicion, bool bPropiedad,
-                             bool bPuertoAbierto, bool bOtraPropietaria) {
+                             bool bPuertoAbierto, bool bOtraPropietaria, bool bCalibrable) {
     Distribucion d;
     const int columna = fntColumna(tipo, iEstadoAdquisicion);
     for (const Fila& fila : kTabla) {
@@ -159,5 +161,6 @@ Distribucion fntDistribucion(TipoVentana tipo, int16_t iEstadoAdquisicion, bool 
         d.opciones[kTituloHerramientas][2].habilitado = false;
         d.botones[10].habilitado = false;
     }
+    d.opciones[kTituloHerramientas][kOpcionCalibracion].habilitado = bCalibrable;
     return d;
 }

@@ -21,7 +21,9 @@ enum Titulo : int {
 };
 inline constexpr int kNumeroTitulos = 6;
 // Items of each title's item array.
-inline constexpr std::array<int, kNumeroTitulos> kNumeroOpciones = {11, 4, 4, 5, 1, 1};
+inline constexpr std::array<int, kNumeroTitulos> kNumeroOpciones = {11, 4, 4, 7, 1, 1};
+// "Herramientas" → "Calibración…".
+inline constexpr int kOpcionCalibracion = 6;
 inline constexpr int kMaximoOpciones = 11;
 // Toolbar buttons, numbered 1 to 18 (separators included).
 inline constexpr int kNumeroBotones = 18;
@@ -57,5 +59,9 @@ struct Distribucion {
 // closes: while another window does, none of this window's acquisition commands (menu entries and
 // buttons) nor the port change can be used, and the discard flag is left to the owner's own calls.
 // With a history window or no window in front, the port change cannot be used either.
+//
+// The force calibration is for the window that owns the board, whatever window is in front, and
+// only while its samples arrive (bCalibrable: it runs or records).
 Distribucion fntDistribucion(TipoVentana tipo, int16_t iEstadoAdquisicion, bool bPropiedad,
-                             bool bPuertoAbierto, bool bOtraPropietaria = false);
+                             bool bPuertoAbierto, bool bOtraPropietaria = false,
+                             bool bCalibrable = false);

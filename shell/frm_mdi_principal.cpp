@@ -146,7 +146,11 @@ Distribucion frmMDIPrincipal::fntDistribucionPara(frmVentanaHija* ventana, int16
     }
     frmVentanaHija* propietaria = frmAdquisicionActiva.data();
     const bool bOtra = propietaria != nullptr && propietaria != ventana;
-    return fntDistribucion(tipo, iEstado, bPropiedad, mscPuertoSerie.PortOpen(), bOtra);
+    const bool bCalibrable =
+        propietaria != nullptr && !bSaliendo_ &&
+        (propietaria->iEstadoAdquisicion == 1 || propietaria->iEstadoAdquisicion == 4);
+    return fntDistribucion(tipo, iEstado, bPropiedad, mscPuertoSerie.PortOpen(), bOtra,
+                           bCalibrable);
 }
 
 Distribucion frmMDIPrincipal::fntDistribucionDe(frmVentanaHija* ventana) const {
@@ -396,6 +400,16 @@ void frmMDIPrincipal::menuHerramientasOpciones_Click(int Index) {
     case 4:
         subAbrirExperimento();
         break;
+    case kOpcionCalibracion: {
+        // For the window that owns the board, while its samples arrive, whatever window is in front.
+        frmVentanaHija* propietaria = frmAdquisicionActiva.data();
+        if (!fntDistribucionDe(fntVentanaActiva()).opcion(kTituloHerramientas, Index).habilitado ||
+            propietaria == nullptr) {
+            break;
+        }
+        propietaria->evCalibraFuerza();
+        break;
+    }
     default:
         break;
     }

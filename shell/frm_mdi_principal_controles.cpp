@@ -47,7 +47,8 @@ const std::array<DefinicionMenu, kNumeroTitulos>& fntDefinicionMenus() {
         {"menuHerramientas",
          "&Herramientas",
          "menuHerramientasOpciones",
-         {"&Propiedades", "-", "P&uerto Serie: COM2", "-", "&Histórico Experimento"}},
+         {"&Propiedades", "-", "P&uerto Serie: COM2", "-", "&Histórico Experimento", "-",
+          "&Calibración…"}},
         {"menuVentana", "&Ventana", "menuVentanaOpciones", {"&Ventanas Activas"}},
         {"menuAyuda", "A&yuda", "menuAyudaOpciones", {"&Acerca de ..."}},
     }};

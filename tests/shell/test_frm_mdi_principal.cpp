@@ -18,7 +18,8 @@ TEST_F(PrincipalTest, ControlsCarryTheirCaptionsKeysAndTooltips) {
         {"&Inicia Experimento", "&Detiene Experimento", "&Finaliza Experimento",
          "&Graba e Inicia el Experimento"},
         {"&Atrás 5 sg ", "A&trás 1 sg ", "&Delante 1sg ", "D&elante 5sg "},
-        {"&Propiedades", "-", "P&uerto Serie: COM 2", "-", "&Histórico Experimento"},
+        {"&Propiedades", "-", "P&uerto Serie: COM 2", "-", "&Histórico Experimento", "-",
+         "&Calibración…"},
         {"&Ventanas Activas"},
         {"&Acerca de ..."},
     };

@@ -1,0 +1,128 @@
+#include "common/calibracion.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// One step of the board's converter, in volts.
+constexpr double kVoltiosPorPaso = 5.0 / 256.0;
+
+QString fntRutaAjustes() {
+    // Looked up each time, so that the folder follows the environment it is asked in.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Orvanto/calibracion.ini");
+}
+
+QString fntGrupoPuerto(int16_t iPuerto) {
+    return QStringLiteral("COM%1").arg(iPuerto);
+}
+
+} // namespace
+
+const QStringList& fntUnidadesCalibracion() {
+    static const QStringList unidades = {QStringLiteral("g"), QStringLiteral("mN"),
+                                         QStringLiteral("N")};
+    return unidades;
+}
+
+bool fntCalibracionValida(const Calibracion& c) {
+    return std::isfinite(c.dblPendiente) && c.dblPendiente != 0 && std::isfinite(c.dblOrdenada) &&
+           fntUnidadesCalibracion().contains(c.strUnidad);
+}
+
+QString fntTituloFuerza(const std::optional<Calibracion>& c) {
+    return c ? QStringLiteral("Fuerza (%1)").arg(c->strUnidad) : QStringLiteral("Fuerza");
+}
+
+int fntDecimalesFuerza(const std::optional<Calibracion>& c) {
+    const double paso = kVoltiosPorPaso * (c ? std::fabs(c->dblPendiente) : 1.0);
+    // One decimal below the step's first significant digit.
+    const int decimales = 1 - static_cast<int>(std::floor(std::log10(paso)));
+    return std::clamp(decimales, 0, 6);
+}
+
+QString fntUnidadFuerza(const std::optional<Calibracion>& c) {
+    return c ? c->strUnidad : QString();
+}
+
+double fntMarcasFuerza(double dblMinimo, double dblMaximo, const std::optional<Calibracion>& c) {
+    const double ancho = std::fabs(dblMaximo - dblMinimo);
+    if (!c || !(ancho > 0) || !std::isfinite(ancho)) {
+        return 1;
+    }
+    const double bruto = ancho / 5;
+    const double potencia = std::pow(10.0, std::floor(std::log10(bruto)));
+    for (double factor : {1.0, 2.0, 5.0, 10.0}) {
+        if (ancho / (factor * potencia) <= 10) {
+            return factor * potencia;
+        }
+    }
+    return 10 * potencia;
+}
+
+QString fntTextoFuerza(double dblVoltios, const std::optional<Calibracion>& c) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const double valor = c ? c->fntAUnidad(dblVoltios) : dblVoltios;
+    return locale.toString(valor, 'f', fntDecimalesFuerza(c)) + QLatin1Char(' ') +
+           (c ? c->strUnidad : QStringLiteral("V"));
+}
+
+double fntConvierteFuerza(double dblValor, const std::optional<Calibracion>& desde,
+                          const std::optional<Calibracion>& hacia) {
+    const double voltios = desde ? desde->fntAVoltios(dblValor) : dblValor;
+    return hacia ? hacia->fntAUnidad(voltios) : voltios;
+}
+
+void subConvierteRangoFuerza(double& dblMinimo, double& dblMaximo,
+                             const std::optional<Calibracion>& desde,
+                             const std::optional<Calibracion>& hacia) {
+    double a = fntConvierteFuerza(dblMinimo, desde, hacia);
+    double b = fntConvierteFuerza(dblMaximo, desde, hacia);
+    if (a > b) {
+        std::swap(a, b);
+    }
+    dblMinimo = a;
+    dblMaximo = b;
+}
+
+std::optional<Calibracion> fntLeeCalibracionPuerto(int16_t iPuerto) {
+    QSettings ajustes(fntRutaAjustes(), QSettings::IniFormat);
+    ajustes.beginGroup(fntGrupoPuerto(iPuerto));
+    if (!ajustes.contains(QStringLiteral("pendiente"))) {
+        return std::nullopt;
+    }
+    bool ok1 = false;
+    bool ok2 = false;
+    Calibracion c;
+    c.dblPendiente = ajustes.value(QStringLiteral("pendiente")).toDouble(&ok1);
+    c.dblOrdenada = ajustes.value(QStringLiteral("ordenada")).toDouble(&ok2);
+    c.strUnidad = ajustes.value(QStringLiteral("unidad")).toString();
+    if (!ok1 || !ok2 || !fntCalibracionValida(c)) {
+        return std::nullopt;
+    }
+    return c;
+}
+
+bool fntGuardaCalibracionPuerto(int16_t iPuerto, const std::optional<Calibracion>& calibracion) {
+    const QString ruta = fntRutaAjustes();
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QSettings ajustes(ruta, QSettings::IniFormat);
+    ajustes.beginGroup(fntGrupoPuerto(iPuerto));
+    ajustes.remove(QString());
+    if (calibracion) {
+        ajustes.setValue(QStringLiteral("pendiente"), calibracion->dblPendiente);
+        ajustes.setValue(QStringLiteral("ordenada"), calibracion->dblOrdenada);
+        ajustes.setValue(QStringLiteral("unidad"), calibracion->strUnidad);
+    }
+    ajustes.endGroup();
+    ajustes.sync();
+    return ajustes.status() == QSettings::NoError;
+}
