@@ -107,7 +107,7 @@ uint8_t MuscleModel::step() {
         phase_ = 1;
     }
     const double summed = twitchScale_ * (slow_ - fast_);
-    force_ = p_.baselineCode / 256.0 * 5.0 + p_.maxForce * std::tanh(p_.gain * summed);
+    force_ = p_.baselineCode / 256.0 * 5.0 + p_.maxForce * std::tanh(p_.gain * summed) + load_;
     return forceToCode(force_ + noise_(random_) * p_.noiseCode / 256.0 * 5.0);
 }
 
