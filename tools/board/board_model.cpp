@@ -12,6 +12,18 @@ constexpr uint8_t kFrequencyMark = 0x40; // '@'
 constexpr uint8_t kEnd = 0x33;           // '3'
 } // namespace
 
+int divisorForFrequency(double hz) {
+    if (!(hz > 0)) {
+        return 0;
+    }
+    const double d = std::nearbyint(kBaseHz / hz); // the default rounding: to nearest, ties to even
+    return d >= 1 && d <= 65535 ? int(d) : 0;
+}
+
+bool isReservedByte(uint8_t value) {
+    return value == 0x77 || value == 0x99;
+}
+
 void FrameParser::feed(uint8_t byte) {
     if (filled_ == kWindow) {
         std::memmove(window_, window_ + 1, kWindow - 1);

@@ -15,6 +15,12 @@ namespace board {
 // Base of the board's stimulation clock: the frequency of divisor d is kBaseHz / d.
 inline constexpr double kBaseHz = 976.5625;
 
+// The divisor the host sends for a frequency: kBaseHz / hz rounded to the nearest whole number,
+// ties to even. 0 when that is not a divisor the frame can carry (1..65535).
+int divisorForFrequency(double hz);
+// The host never sends a command with one of these value bytes (0x77, 0x99): it drops the command.
+bool isReservedByte(uint8_t value);
+
 // Reads the host's commands byte by byte:
 //   amplitude v: 'D' v '3', three times (9 bytes);
 //   divisor d:   '@' lo hi, three times, then '3' (10 bytes), d = lo + 256 * hi.

@@ -2,6 +2,7 @@
 //
 //   orvanto-board --link PATH [--log FILE] [--rate HZ] [--seed N] [--pattern counter]
 //                 [--control FIFO]
+//   orvanto-board --parametros AMPLITUDE [HZ] [--rate HZ] [--train MS]
 //
 // Creates a pseudo-terminal pair, publishes its device as the symbolic link PATH and prints
 // "ready PATH". Reads the host's command frames (logging every byte received to FILE) and sends one
@@ -15,10 +16,17 @@
 // one line on stdout: "peso G" once the weight applies (every byte sent after it carries the
 // weight, every byte before it has been written), or "error" for a refused line, whose reason goes
 // to stderr and which changes nothing.
+//
+// --parametros states what the noise-free model does for stimulation at AMPLITUDE (the amplitude
+// command's byte) and HZ (default 1; converted into a divisor as the host does) during MS ms
+// (default 1000: one stimulus at 1 Hz), sampled at --rate, as "key value" lines (see usage()), and
+// exits without opening a pseudo-terminal.
 #include "tools/board/board_model.h"
 #include "tools/board/transducer.h"
+#include "tools/board/twitch_parameters.h"
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +59,10 @@ struct Options {
     double rate = 200;
     uint32_t seed = 1;
     bool counter = false;
+    bool parameters = false;
+    int amplitude = 0;
+    double hz = 1;
+    double trainMs = 1000;
 };
 
 void printUsage(std::FILE* to) {
@@ -58,12 +70,25 @@ void printUsage(std::FILE* to) {
         to,
         "usage: orvanto-board --link PATH [--log FILE] [--rate HZ] [--seed N] [--pattern counter]\n"
         "                     [--control FIFO]\n"
+        "       orvanto-board --parametros AMPLITUDE [HZ] [--rate HZ] [--train MS]\n"
         "\n"
         "--control FIFO: a named pipe for control lines; \"peso G\" hangs G grams (-1000 to 1000,\n"
         "  '.' as the decimal point) on the force transducer: gain %g V per gram (%g codes per\n"
         "  gram), offset %g V above the model's baseline; bytes saturate at 0 and 255. Each line\n"
         "  is answered on stdout with \"peso G\" once the weight applies, or \"error\" (the\n"
-        "  reason on stderr; nothing changes).\n",
+        "  reason on stderr; nothing changes).\n"
+        "--parametros: what the noise-free model does for AMPLITUDE (0-255, the amplitude\n"
+        "  command's byte) at HZ (default 1, sent as the divisor the host would send) for MS ms\n"
+        "  (default 1000), sampled at --rate, measured on its output after 20 ms at rest, as\n"
+        "  \"key value\" lines: amplitude_code, divisor, frequency_hz, rate, train_ms, stimuli\n"
+        "  (those that recruited fibres); baseline (mean of the first 20 ms), peak, amplitude\n"
+        "  (peak - baseline), in volts of the force bytes (code / 256 * 5); while amplitude > 0:\n"
+        "  onset_ms (stimulus -> first sample at or above baseline + 10 %%), time_to_peak_ms\n"
+        "  (onset -> peak), half_relaxation_ms (peak -> first sample at or below baseline +\n"
+        "  50 %%), duration_ms (onset -> first sample after the peak at or below baseline +\n"
+        "  10 %%); plateau (mean of the train's last half) when more than one stimulus took\n"
+        "  part; and baseline_exact, peak_exact, amplitude_exact, plateau_exact: the same\n"
+        "  volts before they become bytes.\n",
         board::kVoltsPerGram, board::weightCodes(1) - board::weightCodes(0),
         board::kTransducerOffsetVolts);
 }
@@ -72,6 +97,12 @@ void printUsage(std::FILE* to) {
     std::fprintf(stderr, "orvanto-board: %s\n", message);
     printUsage(stderr);
     std::exit(2);
+}
+
+bool isNumber(const char* text) {
+    char* end = nullptr;
+    std::strtod(text, &end);
+    return end != text && *end == '\0';
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -108,9 +139,27 @@ Options parseOptions(int argc, char** argv) {
                 usage("unknown --pattern");
             }
             o.counter = true;
+        } else if (name == "--parametros") {
+            o.parameters = true;
+            const long amplitude = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || amplitude < 0 || amplitude > 255) {
+                usage("bad --parametros AMPLITUDE (0 to 255)");
+            }
+            o.amplitude = int(amplitude);
+            if (i + 1 < argc && isNumber(argv[i + 1])) {
+                o.hz = std::strtod(argv[++i], nullptr);
+            }
+        } else if (name == "--train") {
+            o.trainMs = std::strtod(value.c_str(), &end);
+            if (*end != '\0' || !(o.trainMs > 0) || o.trainMs > board::kMaxTrainMs) {
+                usage("bad --train (above 0, at most 10000 ms)");
+            }
         } else {
             usage("unknown option");
         }
+    }
+    if (o.parameters) {
+        return o;
     }
     if (o.link.empty()) {
         usage("--link is required");
@@ -119,6 +168,73 @@ Options parseOptions(int argc, char** argv) {
         usage("--control needs the muscle model, not --pattern counter");
     }
     return o;
+}
+
+std::string number(double value) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+// --parametros: states what the model does and ends.
+int stateParameters(const Options& o) {
+    const int divisor = board::divisorForFrequency(o.hz);
+    if (divisor == 0) {
+        std::fprintf(stderr, "orvanto-board: no divisor for %s Hz (1 to 65535)\n",
+                     number(o.hz).c_str());
+        return 2;
+    }
+    if (board::isReservedByte(uint8_t(o.amplitude)) || board::isReservedByte(uint8_t(divisor)) ||
+        board::isReservedByte(uint8_t(divisor >> 8))) {
+        std::fprintf(stderr,
+                     "orvanto-board: the host never sends amplitude %d or divisor %d (a byte 0x77 "
+                     "or 0x99)\n",
+                     o.amplitude, divisor);
+        return 2;
+    }
+    board::Stimulation s;
+    s.amplitude = o.amplitude;
+    s.divisor = divisor;
+    s.rate = o.rate;
+    s.trainMs = o.trainMs;
+    const board::StatedParameters p = board::stateParameters(s);
+    if (p.bytes.amplitude > 0 && !p.bytes.contraction) {
+        std::fprintf(stderr, "orvanto-board: the force does not come back to its baseline\n");
+        return 1;
+    }
+    std::string out;
+    const auto line = [&out](const char* key, const std::string& value) {
+        out += key;
+        out += ' ';
+        out += value;
+        out += '\n';
+    };
+    line("amplitude_code", std::to_string(o.amplitude));
+    line("divisor", std::to_string(p.divisor));
+    line("frequency_hz", number(p.frequencyHz));
+    line("rate", number(o.rate));
+    line("train_ms", number(double(p.trainSamples) * 1000.0 / o.rate));
+    line("stimuli", std::to_string(p.stimuli));
+    line("baseline", number(p.bytes.baseline));
+    line("peak", number(p.bytes.peak));
+    line("amplitude", number(p.bytes.amplitude));
+    if (p.bytes.contraction) {
+        line("onset_ms", number(p.bytes.onsetMs));
+        line("time_to_peak_ms", number(p.bytes.timeToPeakMs));
+        line("half_relaxation_ms", number(p.bytes.halfRelaxationMs));
+        line("duration_ms", number(p.bytes.durationMs));
+    }
+    if (p.plateauBytes) {
+        line("plateau", number(*p.plateauBytes));
+    }
+    line("baseline_exact", number(p.exact.baseline));
+    line("peak_exact", number(p.exact.peak));
+    line("amplitude_exact", number(p.exact.amplitude));
+    if (p.plateauExact) {
+        line("plateau_exact", number(*p.plateauExact));
+    }
+    std::fputs(out.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 int64_t nowNs() {
@@ -240,6 +356,9 @@ std::string shown(std::string_view line) {
 
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
+    if (options.parameters) {
+        return stateParameters(options);
+    }
 
     struct sigaction action {};
     action.sa_handler = onSignal;
