@@ -5,8 +5,13 @@
 //   qputenv("ORVANTO_COM2", placa.devicePath().toLocal8Bit());   // the program's port 2
 //   ... placa.received() holds every byte the program sent to the board.
 //
-// The link and the log live in a temporary folder of this object; the board is stopped (SIGTERM)
-// when the object is destroyed. Force bytes sent while no program holds the port are lost.
+//   SimulatedBoard pesada({.control = true});   // a known weight while it runs
+//   pesada.ponPeso(50);                          // every byte from now on carries 50 g
+//   SimulatedBoard::parametros(128, 1)           // what the model does for a stimulus
+//
+// The link, the log and the control FIFO live in a temporary folder of this object; the board is
+// stopped (SIGTERM) when the object is destroyed. Force bytes sent while no program holds the port
+// are lost.
 #pragma once
 
 #include <QByteArray>
@@ -14,9 +19,32 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QProcess;
 class QTemporaryDir;
+
+// What the board states of its noise-free muscle model for one stimulation (orvanto-board
+// --parametros; definitions in tools/board/twitch_parameters.h). Volts of the force bytes
+// (code / 256 * 5); times in ms, present only when there is a contraction (amplitude above 0).
+struct ParametrosContraccion {
+    int divisor = 0;       // as the host sends the frequency
+    double frecuencia = 0; // Hz of that divisor
+    int estimulos = 0;     // stimuli that recruited fibres
+    double lineaBase = 0;  // mean of the first 20 ms, before the stimulus
+    double pico = 0;
+    double amplitud = 0;                   // pico - lineaBase
+    std::optional<double> latencia;        // stimulus -> onset (baseline + 10 %)
+    std::optional<double> tiempoAlPico;    // onset -> peak
+    std::optional<double> semirrelajacion; // peak -> back at baseline + 50 %
+    std::optional<double> duracion;        // onset -> back at baseline + 10 %
+    std::optional<double> meseta;          // more than one stimulus: mean of the train's last half
+    // The same volts before they become bytes.
+    double lineaBaseExacta = 0;
+    double picoExacto = 0;
+    double amplitudExacta = 0;
+    std::optional<double> mesetaExacta;
+};
 
 class SimulatedBoard {
 public:
@@ -24,6 +52,7 @@ public:
         int rate = 200;       // force bytes per second
         unsigned seed = 1;    // noise seed
         bool counter = false; // send 0,1,2,...,255,0,... instead of the muscle model
+        bool control = false; // open a control FIFO (ponPeso, enviaControl)
     };
 
     explicit SimulatedBoard(Opciones opciones);
@@ -42,11 +71,36 @@ public:
     // SIGTERM and wait: the board ends cleanly.
     void stop();
     bool running() const;
+    // Exit status of a board that has ended normally (by itself or by stop()); -1 while it runs,
+    // when it crashed or was killed, or before it started.
+    int codigoSalida() const;
+
+    // Path of the control FIFO (with Opciones::control; empty otherwise).
+    QString controlPath() const;
+    // Writes one line (without its '\n') to the control FIFO and returns the board's answer on its
+    // standard output: "peso G" or "error". Empty when no answer came within milisegundos.
+    QByteArray enviaControl(const QByteArray& linea, int milisegundos = 5000);
+    // Hangs gramos on the board's transducer and waits for the acknowledgement: from then on every
+    // byte the board sends carries the weight (those made before it have been written to the line,
+    // though the line may still be handing a few over to its reader). False when the board refused
+    // it or did not answer.
+    bool ponPeso(double gramos, int milisegundos = 5000);
+
+    // Runs orvanto-board --parametros for an amplitude byte and a frequency (converted into the
+    // divisor the host would send), sampled at rate, with the stimulation on for trenMs. No value
+    // when the board refuses them or its answer cannot be read.
+    static std::optional<ParametrosContraccion> parametros(int amplitud, double hz = 1,
+                                                           int rate = 200, double trenMs = 1000);
 
 private:
     void quitaEnlace();
+    void quitaControl();
+    // The next line of the board's standard output, without its '\n'; no value when none came in
+    // time or the board ended.
+    std::optional<QByteArray> leeLinea(int milisegundos);
 
     Opciones opciones_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QProcess> proceso_;
+    QByteArray salida_; // the board's standard output not read as a line yet
 };

@@ -12,6 +12,18 @@ constexpr uint8_t kFrequencyMark = 0x40; // '@'
 constexpr uint8_t kEnd = 0x33;           // '3'
 } // namespace
 
+int divisorForFrequency(double hz) {
+    if (!(hz > 0)) {
+        return 0;
+    }
+    const double d = std::nearbyint(kBaseHz / hz); // the default rounding: to nearest, ties to even
+    return d >= 1 && d <= 65535 ? int(d) : 0;
+}
+
+bool isReservedByte(uint8_t value) {
+    return value == 0x77 || value == 0x99;
+}
+
 void FrameParser::feed(uint8_t byte) {
     if (filled_ == kWindow) {
         std::memmove(window_, window_ + 1, kWindow - 1);
@@ -107,7 +119,7 @@ uint8_t MuscleModel::step() {
         phase_ = 1;
     }
     const double summed = twitchScale_ * (slow_ - fast_);
-    force_ = p_.baselineCode / 256.0 * 5.0 + p_.maxForce * std::tanh(p_.gain * summed);
+    force_ = p_.baselineCode / 256.0 * 5.0 + p_.maxForce * std::tanh(p_.gain * summed) + load_;
     return forceToCode(force_ + noise_(random_) * p_.noiseCode / 256.0 * 5.0);
 }
 

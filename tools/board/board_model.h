@@ -15,6 +15,12 @@ namespace board {
 // Base of the board's stimulation clock: the frequency of divisor d is kBaseHz / d.
 inline constexpr double kBaseHz = 976.5625;
 
+// The divisor the host sends for a frequency: kBaseHz / hz rounded to the nearest whole number,
+// ties to even. 0 when that is not a divisor the frame can carry (1..65535).
+int divisorForFrequency(double hz);
+// The host never sends a command with one of these value bytes (0x77, 0x99): it drops the command.
+bool isReservedByte(uint8_t value);
+
 // Reads the host's commands byte by byte:
 //   amplitude v: 'D' v '3', three times (9 bytes);
 //   divisor d:   '@' lo hi, three times, then '3' (10 bytes), d = lo + 256 * hi.
@@ -48,8 +54,9 @@ private:
 //
 // Each stimulus (at kBaseHz / divisor Hz) recruits a share of the muscle that grows with the
 // amplitude above a threshold, and adds a twitch: a rise of about 30 ms and a decay of about 100
-// ms. Twitches sum and saturate, so high frequencies fuse into a tetanus. On top: a baseline and a
-// little seeded noise. Amplitude 0 (or divisor 0) gives no twitches.
+// ms. Twitches sum and saturate, so high frequencies fuse into a tetanus. On top: a baseline, a
+// load that the transducer adds (a weight hung on it, see transducer.h) and a little seeded noise.
+// Amplitude 0 (or divisor 0) gives no twitches.
 class MuscleModel {
 public:
     struct Parameters {
@@ -67,12 +74,14 @@ public:
     MuscleModel(uint32_t seed, double sampleRate, const Parameters& parameters);
 
     void setStimulation(int amplitude, int divisor);
+    // Force added to every sample from the next step on, in board units (0 at first).
+    void setLoad(double force) { load_ = force; }
     // Share of the fibres that an amplitude recruits, 0..1.
     double recruitment(int amplitude) const;
 
     // Advances one sample period and returns the force code.
     uint8_t step();
-    // Force of the last step, without noise, in board units (code / 256 * 5).
+    // Force of the last step (load included), without noise, in board units (code / 256 * 5).
     double force() const { return force_; }
     uint64_t stimuli() const { return stimuli_; }
 
@@ -87,6 +96,7 @@ private:
     double phase_ = 1; // the first stimulus comes at once
     double fast_ = 0;
     double slow_ = 0;
+    double load_ = 0;
     double force_ = 0;
     uint64_t stimuli_ = 0;
     std::mt19937 random_;

@@ -1,15 +1,32 @@
 // orvanto-board: the stimulator board on a pseudo-terminal.
 //
 //   orvanto-board --link PATH [--log FILE] [--rate HZ] [--seed N] [--pattern counter]
+//                 [--control FIFO]
+//   orvanto-board --parametros AMPLITUDE [HZ] [--rate HZ] [--train MS]
 //
 // Creates a pseudo-terminal pair, publishes its device as the symbolic link PATH and prints
 // "ready PATH". Reads the host's command frames (logging every byte received to FILE) and sends one
 // force byte every 1/HZ s (default 200) from the muscle model, or 0,1,2,...,255,0,... with
 // --pattern counter. Bytes sent while no program holds the port are lost, as on a real line.
-// SIGTERM or SIGINT removes the link and ends it.
+// SIGTERM or SIGINT removes the link (and the control FIFO) and ends it.
+//
+// --control FIFO creates a named pipe at FIFO (before "ready") and reads lines from it while the
+// bytes go on at their pace: "peso G" hangs G grams (-1000..1000, '.' decimal point) on the force
+// transducer (transducer.h: 0.01 V per gram, offset 0 V above the model's baseline). Each line gets
+// one line on stdout: "peso G" once the weight applies (every byte sent after it carries the
+// weight, every byte before it has been written), or "error" for a refused line, whose reason goes
+// to stderr and which changes nothing.
+//
+// --parametros states what the noise-free model does for stimulation at AMPLITUDE (the amplitude
+// command's byte) and HZ (default 1; converted into a divisor as the host does) during MS ms
+// (default 1000: one stimulus at 1 Hz), sampled at --rate, as "key value" lines (see usage()), and
+// exits without opening a pseudo-terminal.
 #include "tools/board/board_model.h"
+#include "tools/board/transducer.h"
+#include "tools/board/twitch_parameters.h"
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +36,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -37,23 +55,64 @@ void onSignal(int) {
 struct Options {
     std::string link;
     std::string log;
+    std::string control;
     double rate = 200;
     uint32_t seed = 1;
     bool counter = false;
+    bool parameters = false;
+    int amplitude = 0;
+    double hz = 1;
+    double trainMs = 1000;
 };
 
+void printUsage(std::FILE* to) {
+    std::fprintf(
+        to,
+        "usage: orvanto-board --link PATH [--log FILE] [--rate HZ] [--seed N] [--pattern counter]\n"
+        "                     [--control FIFO]\n"
+        "       orvanto-board --parametros AMPLITUDE [HZ] [--rate HZ] [--train MS]\n"
+        "\n"
+        "--control FIFO: a named pipe for control lines; \"peso G\" hangs G grams (-1000 to 1000,\n"
+        "  '.' as the decimal point) on the force transducer: gain %g V per gram (%g codes per\n"
+        "  gram), offset %g V above the model's baseline; bytes saturate at 0 and 255. Each line\n"
+        "  is answered on stdout with \"peso G\" once the weight applies, or \"error\" (the\n"
+        "  reason on stderr; nothing changes).\n"
+        "--parametros: what the noise-free model does for AMPLITUDE (0-255, the amplitude\n"
+        "  command's byte) at HZ (default 1, sent as the divisor the host would send) for MS ms\n"
+        "  (default 1000), sampled at --rate, measured on its output after 20 ms at rest, as\n"
+        "  \"key value\" lines: amplitude_code, divisor, frequency_hz, rate, train_ms, stimuli\n"
+        "  (those that recruited fibres); baseline (mean of the first 20 ms), peak, amplitude\n"
+        "  (peak - baseline), in volts of the force bytes (code / 256 * 5); while amplitude > 0:\n"
+        "  onset_ms (stimulus -> first sample at or above baseline + 10 %%), time_to_peak_ms\n"
+        "  (onset -> peak), half_relaxation_ms (peak -> first sample at or below baseline +\n"
+        "  50 %%), duration_ms (onset -> first sample after the peak at or below baseline +\n"
+        "  10 %%); plateau (mean of the train's last half) when more than one stimulus took\n"
+        "  part; and baseline_exact, peak_exact, amplitude_exact, plateau_exact: the same\n"
+        "  volts before they become bytes.\n",
+        board::kVoltsPerGram, board::weightCodes(1) - board::weightCodes(0),
+        board::kTransducerOffsetVolts);
+}
+
 [[noreturn]] void usage(const char* message) {
-    std::fprintf(stderr,
-                 "orvanto-board: %s\nusage: orvanto-board --link PATH [--log FILE] [--rate HZ] "
-                 "[--seed N] [--pattern counter]\n",
-                 message);
+    std::fprintf(stderr, "orvanto-board: %s\n", message);
+    printUsage(stderr);
     std::exit(2);
+}
+
+bool isNumber(const char* text) {
+    char* end = nullptr;
+    std::strtod(text, &end);
+    return end != text && *end == '\0';
 }
 
 Options parseOptions(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
+        if (name == "--help") {
+            printUsage(stdout);
+            std::exit(0);
+        }
         if (i + 1 >= argc) {
             usage("missing value");
         }
@@ -63,6 +122,8 @@ Options parseOptions(int argc, char** argv) {
             o.link = value;
         } else if (name == "--log") {
             o.log = value;
+        } else if (name == "--control") {
+            o.control = value;
         } else if (name == "--rate") {
             o.rate = std::strtod(value.c_str(), &end);
             if (*end != '\0' || !(o.rate > 0) || o.rate > kMaxRate) {
@@ -78,14 +139,102 @@ Options parseOptions(int argc, char** argv) {
                 usage("unknown --pattern");
             }
             o.counter = true;
+        } else if (name == "--parametros") {
+            o.parameters = true;
+            const long amplitude = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || amplitude < 0 || amplitude > 255) {
+                usage("bad --parametros AMPLITUDE (0 to 255)");
+            }
+            o.amplitude = int(amplitude);
+            if (i + 1 < argc && isNumber(argv[i + 1])) {
+                o.hz = std::strtod(argv[++i], nullptr);
+            }
+        } else if (name == "--train") {
+            o.trainMs = std::strtod(value.c_str(), &end);
+            if (*end != '\0' || !(o.trainMs > 0) || o.trainMs > board::kMaxTrainMs) {
+                usage("bad --train (above 0, at most 10000 ms)");
+            }
         } else {
             usage("unknown option");
         }
     }
+    if (o.parameters) {
+        return o;
+    }
     if (o.link.empty()) {
         usage("--link is required");
     }
+    if (o.counter && !o.control.empty()) {
+        usage("--control needs the muscle model, not --pattern counter");
+    }
     return o;
+}
+
+std::string number(double value) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+// --parametros: states what the model does and ends.
+int stateParameters(const Options& o) {
+    const int divisor = board::divisorForFrequency(o.hz);
+    if (divisor == 0) {
+        std::fprintf(stderr, "orvanto-board: no divisor for %s Hz (1 to 65535)\n",
+                     number(o.hz).c_str());
+        return 2;
+    }
+    if (board::isReservedByte(uint8_t(o.amplitude)) || board::isReservedByte(uint8_t(divisor)) ||
+        board::isReservedByte(uint8_t(divisor >> 8))) {
+        std::fprintf(stderr,
+                     "orvanto-board: the host never sends amplitude %d or divisor %d (a byte 0x77 "
+                     "or 0x99)\n",
+                     o.amplitude, divisor);
+        return 2;
+    }
+    board::Stimulation s;
+    s.amplitude = o.amplitude;
+    s.divisor = divisor;
+    s.rate = o.rate;
+    s.trainMs = o.trainMs;
+    const board::StatedParameters p = board::stateParameters(s);
+    if (p.bytes.amplitude > 0 && !p.bytes.contraction) {
+        std::fprintf(stderr, "orvanto-board: the force does not come back to its baseline\n");
+        return 1;
+    }
+    std::string out;
+    const auto line = [&out](const char* key, const std::string& value) {
+        out += key;
+        out += ' ';
+        out += value;
+        out += '\n';
+    };
+    line("amplitude_code", std::to_string(o.amplitude));
+    line("divisor", std::to_string(p.divisor));
+    line("frequency_hz", number(p.frequencyHz));
+    line("rate", number(o.rate));
+    line("train_ms", number(double(p.trainSamples) * 1000.0 / o.rate));
+    line("stimuli", std::to_string(p.stimuli));
+    line("baseline", number(p.bytes.baseline));
+    line("peak", number(p.bytes.peak));
+    line("amplitude", number(p.bytes.amplitude));
+    if (p.bytes.contraction) {
+        line("onset_ms", number(p.bytes.onsetMs));
+        line("time_to_peak_ms", number(p.bytes.timeToPeakMs));
+        line("half_relaxation_ms", number(p.bytes.halfRelaxationMs));
+        line("duration_ms", number(p.bytes.durationMs));
+    }
+    if (p.plateauBytes) {
+        line("plateau", number(*p.plateauBytes));
+    }
+    line("baseline_exact", number(p.exact.baseline));
+    line("peak_exact", number(p.exact.peak));
+    line("amplitude_exact", number(p.exact.amplitude));
+    if (p.plateauExact) {
+        line("plateau_exact", number(*p.plateauExact));
+    }
+    std::fputs(out.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 int64_t nowNs() {
@@ -117,10 +266,99 @@ bool publishLink(const std::string& target, const std::string& path) {
     return true;
 }
 
+// The control channel: a FIFO read without blocking. The board keeps a write end of its own, so
+// that a writer closing its end never leaves the reader at end of file (which poll would report as
+// readable again and again).
+struct ControlChannel {
+    std::string path;
+    int readFd = -1;
+    int writeFd = -1;
+    std::string pending; // a line begun
+    bool tooLong = false;
+};
+
+constexpr std::size_t kMaxControlLine = 256;
+
+bool openControl(ControlChannel& c, const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0) {
+        if (!S_ISFIFO(st.st_mode)) {
+            std::fprintf(stderr, "orvanto-board: %s exists and is not a FIFO\n", path.c_str());
+            return false;
+        }
+        unlink(path.c_str()); // left behind by a board that was killed
+    }
+    if (mkfifo(path.c_str(), 0600) != 0) {
+        std::fprintf(stderr, "orvanto-board: cannot create %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    c.path = path;
+    c.readFd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    c.writeFd = c.readFd < 0 ? -1 : open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (c.writeFd < 0) {
+        std::fprintf(stderr, "orvanto-board: cannot open %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void closeControl(ControlChannel& c) {
+    if (c.readFd >= 0) {
+        close(c.readFd);
+    }
+    if (c.writeFd >= 0) {
+        close(c.writeFd);
+    }
+    c.readFd = c.writeFd = -1;
+    if (!c.path.empty()) {
+        unlink(c.path.c_str());
+    }
+}
+
+// Hands every whole line that has arrived to take(line, tooLong); a line longer than
+// kMaxControlLine is not kept, only reported as too long when it ends.
+template <typename Take> void readControl(ControlChannel& c, Take take) {
+    char block[512];
+    for (;;) {
+        const ssize_t n = read(c.readFd, block, sizeof block);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return; // nothing more for now
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            if (block[i] == '\n') {
+                take(std::string_view(c.pending), c.tooLong);
+                c.pending.clear();
+                c.tooLong = false;
+            } else if (c.pending.size() < kMaxControlLine) {
+                c.pending += block[i];
+            } else {
+                c.tooLong = true;
+            }
+        }
+    }
+}
+
+// A refused line as the error message shows it: printable characters only, cut short.
+std::string shown(std::string_view line) {
+    std::string text;
+    for (char ch : line.substr(0, 60)) {
+        text += (ch >= 0x20 && ch < 0x7F) ? ch : '?';
+    }
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
+    if (options.parameters) {
+        return stateParameters(options);
+    }
 
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -158,7 +396,13 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    ControlChannel control;
+    if (!options.control.empty() && !openControl(control, options.control)) {
+        closeControl(control);
+        return 1;
+    }
     if (!publishLink(slaveName, options.link)) {
+        closeControl(control);
         return 1;
     }
     std::printf("ready %s\n", options.link.c_str());
@@ -197,6 +441,28 @@ int main(int argc, char** argv) {
         return true;
     };
 
+    // A control line applies at once: the bytes sent from now on carry its weight, and every byte
+    // made before it has been written already when its acknowledgement goes out.
+    const auto takeControl = [&] {
+        readControl(control, [&](std::string_view line, bool tooLong) {
+            board::ControlLine c;
+            if (tooLong) {
+                c.error = "line too long";
+            } else {
+                c = board::parseControlLine(line);
+            }
+            if (c.ok) {
+                muscle.setLoad(board::weightVolts(c.grams));
+                std::printf("%s\n", board::weightAcknowledgement(c.grams).c_str());
+            } else {
+                std::fprintf(stderr, "orvanto-board: control line \"%s\" refused: %s\n",
+                             shown(line).c_str(), c.error.c_str());
+                std::printf("error\n");
+            }
+            std::fflush(stdout);
+        });
+    };
+
     bool heldBefore = false;
     while (!stopRequested) {
         nextWake += period;
@@ -208,15 +474,22 @@ int main(int argc, char** argv) {
         const bool wasHeld = heldBefore;
         heldBefore = held;
         if (held) {
-            pollfd p{master, POLLIN, 0};
+            pollfd p[2] = {{master, POLLIN, 0}, {control.readFd, POLLIN, 0}};
+            const nfds_t count = control.readFd >= 0 ? 2 : 1;
             for (;;) {
                 const int64_t left = nextWake - nowNs();
                 if (left <= 0 || stopRequested) {
                     break;
                 }
                 const timespec timeout = toTimespec(left);
-                p.revents = 0;
-                if (ppoll(&p, 1, &timeout, nullptr) <= 0 || !receive() || (p.revents & POLLHUP)) {
+                p[0].revents = p[1].revents = 0;
+                if (ppoll(p, count, &timeout, nullptr) <= 0) {
+                    break;
+                }
+                if (p[1].revents & POLLIN) {
+                    takeControl();
+                }
+                if (p[0].revents != 0 && (!receive() || (p[0].revents & POLLHUP))) {
                     break;
                 }
             }
@@ -232,8 +505,24 @@ int main(int argc, char** argv) {
                     close(slave);
                 }
             }
-            const timespec wake = toTimespec(nextWake);
-            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr);
+            if (control.readFd < 0) {
+                const timespec wake = toTimespec(nextWake);
+                clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr);
+            } else {
+                // Control lines are taken while nobody holds the port too.
+                pollfd c{control.readFd, POLLIN, 0};
+                for (;;) {
+                    const int64_t left = nextWake - nowNs();
+                    if (left <= 0 || stopRequested) {
+                        break;
+                    }
+                    const timespec timeout = toTimespec(left);
+                    c.revents = 0;
+                    if (ppoll(&c, 1, &timeout, nullptr) > 0 && (c.revents & POLLIN)) {
+                        takeControl();
+                    }
+                }
+            }
         }
         if (stopRequested) {
             break;
@@ -262,6 +551,7 @@ int main(int argc, char** argv) {
     }
 
     unlink(options.link.c_str());
+    closeControl(control);
     if (logFd >= 0) {
         close(logFd);
     }

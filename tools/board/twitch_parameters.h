@@ -1,0 +1,73 @@
+// What the board's muscle model does for one stimulation, measured on its own output: the board
+// states these (orvanto-board --parametros) so that tests compare a measurement with what the model
+// really does, not with numbers copied from somewhere.
+//
+//   board::Stimulation s{.amplitude = 128, .divisor = board::divisorForFrequency(1)};
+//   board::StatedParameters p = board::stateParameters(s);   // p.bytes.timeToPeakMs, ...
+//
+// The model runs without noise: 20 ms at rest, then the stimulation for the train, then rest again
+// until the force is long back at the baseline. The contraction is measured as a measuring routine
+// measures a stretch of samples that begins 20 ms before the stimulus:
+//   baseline   mean of the first 20 ms (the samples before the stimulus)
+//   peak       the largest sample (the first one, when several are equal)
+//   amplitude  peak - baseline
+//   onset      first sample at or above baseline + 10 % of the amplitude
+//   time to peak        onset -> peak
+//   half-relaxation     peak -> first sample after it at or below baseline + 50 % of the amplitude
+//   duration            onset -> first sample after the peak at or below baseline + 10 %
+//   plateau    (when more than one stimulus took part) mean of the last half of the train
+// Times are differences of sample times (k / rate), in ms; the onset is given from the stimulus.
+// In a tetanus the peak is the first sample at the top of the plateau, so the half-relaxation
+// time there also counts the rest of the train.
+#pragma once
+
+#include "tools/board/board_model.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace board {
+
+// The contraction in a stretch of force samples (board units), stimulus at sample `stimulus`.
+struct ContractionMeasure {
+    double baseline = 0;
+    double peak = 0;
+    double amplitude = 0;
+    // The times exist when the amplitude is above 0 and the force comes back to baseline + 10 %.
+    bool contraction = false;
+    double onsetMs = 0; // from the stimulus
+    double timeToPeakMs = 0;
+    double halfRelaxationMs = 0;
+    double durationMs = 0;
+};
+ContractionMeasure measureContraction(const std::vector<double>& force, double rate,
+                                      std::size_t stimulus);
+
+// Samples in the first 20 ms of a stretch at this rate (at least one).
+std::size_t baselineSamples(double rate);
+
+struct Stimulation {
+    int amplitude = 0;     // the amplitude command's byte, 0..255
+    int divisor = 977;     // as the frequency command carries it (977: 1 Hz)
+    double rate = 200;     // samples per second
+    double trainMs = 1000; // how long the stimulation lasts (at least one sample)
+};
+
+struct StatedParameters {
+    int divisor = 0;
+    double frequencyHz = 0;       // kBaseHz / divisor
+    std::size_t trainSamples = 0; // samples with the stimulation on (trainMs at the rate)
+    int stimuli = 0;              // stimuli that recruited fibres
+    ContractionMeasure bytes; // measured on the force bytes (code / 256 * 5), what a host receives
+    ContractionMeasure exact; // measured on the model's force before it becomes a byte
+    std::optional<double> plateauBytes;
+    std::optional<double> plateauExact;
+};
+StatedParameters stateParameters(const Stimulation& stimulation);
+
+// The rest after the train: long enough for any contraction of the model to end.
+inline constexpr double kRelaxationMs = 2000;
+inline constexpr double kMaxTrainMs = 10000;
+
+} // namespace board
