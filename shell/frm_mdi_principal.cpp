@@ -388,8 +388,9 @@ void frmMDIPrincipal::menuHerramientasOpciones_Click(int Index) {
         break;
     case 2: {
         // Not while a window owns the board or its port is still busy with the board's last frames,
-        // whichever way the command came.
-        if (sesion_.propietaria() != nullptr || mscPuertoSerie.PortOpen()) {
+        // nor a second time while the dialog is up, whichever way the command came: the end of the
+        // program waits for the one dialog's frames.
+        if (sesion_.propietaria() != nullptr || mscPuertoSerie.PortOpen() || dialogoPuerto_) {
             break;
         }
         frmPuertoSerie dialogo(this);

@@ -291,3 +291,39 @@ TEST_F(Salida, ElPuertoNoCambiaBajoUnaGrabacion) {
     const int32_t antes = grabadas(b);
     EXPECT_TRUE(esperaGrabadas(b, antes + 20)) << "the recording goes on";
 }
+
+// The port command given again while its dialog is up (by the toolbar button's routine, which the
+// modal dialog does not stop) opens no second dialog: the end of the program waits for the frames
+// of the one dialog it knows.
+TEST_F(Salida, UnSoloDialogoDePuertoALaVez) {
+    arrancaPlaca({.rate = 200, .seed = 11});
+    arranca();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(puertoCerradoPronto()); // the start's rest sequence is out
+    int dialogos = 0;
+    QWidget* primero = nullptr;
+    std::function<void()> vigila;
+    alAbrirseModal([&](QWidget* d) {
+        ++dialogos;
+        primero = d;
+        // Any further dialog, if one opens, is counted and cancelled.
+        vigila = [&dialogos, &vigila, d] {
+            alAbrirseModal(
+                [&dialogos, &vigila](QWidget* otro) {
+                    ++dialogos;
+                    pulsa(otro, "btnCancelar");
+                    vigila();
+                },
+                d);
+        };
+        vigila();
+        principal->menuHerramientasOpciones_Click(2);
+        principal->toolBarraHerramientas_ButtonClick(11);
+        procesaEventos(300);
+        pulsa(d, "btnCancelar");
+    });
+    ejecuta(opcion(kTituloHerramientas, 2));
+    EXPECT_NE(primero, nullptr);
+    procesaEventos(100);
+    EXPECT_EQ(dialogos, 1);
+}
