@@ -9,7 +9,6 @@
 
 namespace {
 constexpr double kVoltiosPorPaso = 5.0 / 256.0;
-constexpr uint32_t kUnSegundoMs = 1000;
 } // namespace
 
 MuestrasRecientes::MuestrasRecientes(std::size_t capacidad) : entradas_(capacidad) {}
@@ -26,7 +25,7 @@ void MuestrasRecientes::subVacia() {
 }
 
 std::optional<MuestrasRecientes::Media>
-MuestrasRecientes::fntMediaUltimoSegundo(uint32_t lngAhora) const {
+MuestrasRecientes::fntMedia(uint32_t lngAhora, uint32_t lngVentanaMs) const {
     // Newest first, until a sample one second old or older.
     double suma = 0;
     double sumaCuadrados = 0;
@@ -39,7 +38,7 @@ MuestrasRecientes::fntMediaUltimoSegundo(uint32_t lngAhora) const {
     for (std::size_t i = 0; i < lngCuantas_; ++i) {
         const Entrada& e = entradas_[(lngSiguiente_ + entradas_.size() - 1 - i) % entradas_.size()];
         // Wrapping difference of two readings of the 32-bit clock.
-        if (static_cast<uint32_t>(lngAhora - e.lngMilisegundo) >= kUnSegundoMs) {
+        if (static_cast<uint32_t>(lngAhora - e.lngMilisegundo) >= lngVentanaMs) {
             break;
         }
         // Sums about the newest value keep the spread exact for a steady signal.

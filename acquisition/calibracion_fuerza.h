@@ -27,7 +27,11 @@ public:
         int32_t lngMuestras = 0;
         double dblDispersion = 0; // standard deviation, volts
     };
-    std::optional<Media> fntMediaUltimoSegundo(uint32_t lngAhora) const;
+    std::optional<Media> fntMediaUltimoSegundo(uint32_t lngAhora) const {
+        return fntMedia(lngAhora, 1000);
+    }
+    // The same over the samples taken less than lngVentanaMs before lngAhora.
+    std::optional<Media> fntMedia(uint32_t lngAhora, uint32_t lngVentanaMs) const;
 
 private:
     struct Entrada {

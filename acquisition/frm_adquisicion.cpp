@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -42,6 +43,8 @@ struct AjustesGrafico {
     int32_t colores[3];
 };
 constexpr int32_t kCerosDesplazamiento[3] = {0, 0, 0};
+// The force readout shows the mean of this much of the signal.
+constexpr uint32_t kVentanaLecturaMs = 250;
 constexpr int32_t kUnosDesplazamiento[3] = {1, 1, 1};
 } // namespace
 
@@ -128,7 +131,7 @@ void frmAdquisicion::subConstruyeControles() {
     arriba = 450;
     lblFuerza = lectura(fraMArco3, QStringLiteral("lblFuerza"), QStringLiteral("—"),
                         QColor(0xFF, 0xFF, 0xFF));
-    lblFuerza->setToolTip(QStringLiteral("Fuerza de la última muestra"));
+    lblFuerza->setToolTip(QStringLiteral("Fuerza media del último cuarto de segundo"));
 
     tmrLectura = new QTimer(this);
     tmrLectura->setObjectName(QStringLiteral("tmrLectura"));
@@ -430,6 +433,12 @@ void frmAdquisicion::evPropiedadesVentana() {
 // --- Force calibration ---
 
 void frmAdquisicion::evCalibraFuerza() {
+    // One calibration dialog at a time, whichever way the command came.
+    if (bCalibrando_) {
+        return;
+    }
+    bCalibrando_ = true;
+    const auto fin = qScopeGuard([this] { bCalibrando_ = false; });
     OperacionEnCurso operacion(this);
     QPointer<frmAdquisicion> yo = this;
     // "Tomar" reads this window's samples as they are at that moment; the window may have
@@ -470,10 +479,15 @@ void frmAdquisicion::subAplicaCalibracion(const std::optional<Calibracion>& cali
 }
 
 void frmAdquisicion::tmrLectura_Timer() {
-    if (bCerrada || !dblUltimaFuerza_) {
+    if (bCerrada) {
         return;
     }
-    const QString texto = fntTextoFuerza(*dblUltimaFuerza_, calibracion_);
+    const std::optional<MuestrasRecientes::Media> media =
+        muestrasRecientes_.fntMedia(fntRelojMilisegundos(), kVentanaLecturaMs);
+    if (!media) {
+        return; // the last value stays while nothing arrives
+    }
+    const QString texto = fntTextoFuerza(media->dblVoltios, calibracion_);
     if (lblFuerza->text() != texto) {
         lblFuerza->setText(texto);
     }

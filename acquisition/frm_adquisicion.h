@@ -72,7 +72,8 @@ private:
     void vscAmplitud_Change();
     void vscFrecuencia_Change();
     void tmrSegundo_Timer();
-    // The force readout of the side panel, a few times a second while samples arrive.
+    // The force readout of the side panel, a few times a second while samples arrive: the mean of
+    // the last quarter of a second, steady enough to read while a weight hangs still.
     void tmrLectura_Timer();
     // Makes a calibration (or none) this window's: the force range follows it into the new scale,
     // the graphs are drawn again with the unit in their title.
@@ -141,7 +142,6 @@ private:
     std::optional<Calibracion> calibracion_;
     // The last second or so of force samples, for the calibration dialog and the readout.
     MuestrasRecientes muestrasRecientes_;
-    std::optional<double> dblUltimaFuerza_; // volts
 
     // Chart handles (0 = none).
     int32_t lPagina = 0;
@@ -164,6 +164,7 @@ private:
     int iOperacionesEnCurso = 0;
     bool bDestruccionPendiente = false;
     bool bCerrada = false;
+    bool bCalibrando_ = false; // the calibration dialog is up
 
     // Controls.
     QFrame* fraMArco0 = nullptr;

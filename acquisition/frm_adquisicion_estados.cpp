@@ -278,7 +278,6 @@ void frmAdquisicion::evPintaValores(double& dblFuerza, double& dblFrecuencia, do
         lngTiempoInicio = lngAhora;
     }
     muestrasRecientes_.subAnade(lngAhora, dblFuerza);
-    dblUltimaFuerza_ = dblFuerza;
     // The kit is handed copies: the caller's values stay as they are. The graph shows the force in
     // the calibration's unit; the buffer keeps volts.
     double fuerza = calibracion_ ? calibracion_->fntAUnidad(dblFuerza) : dblFuerza;
