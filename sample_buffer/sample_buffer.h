@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 // One stored sample as the library hands it back. The record is only ever read field by field (no
 // file or other program holds it as bytes), so it keeps its natural alignment: a reference or a
@@ -27,7 +28,7 @@ static_assert(alignof(MuestraBuffer) == alignof(double),
 inline constexpr std::size_t kTamanoTextoBuffer = 1000;
 
 // Reserves a buffer of lngCapacidad samples under the handle. 1 = failure. A handle that is
-// still reserved gets a fresh, empty buffer.
+// still reserved gets a fresh, empty buffer (no calibration, no marks).
 int16_t fntReservaBuffer(int32_t lngManejador, int32_t lngCapacidad, int32_t lngMuestrasSegundo);
 // Frees the buffer of the handle (harmless when there is none). Returns 0.
 int16_t fntLiberaBuffer(int16_t iManejador);
@@ -37,6 +38,43 @@ void fntInsertaValorBuffer(int16_t iManejador, double dblFuerza, double dblFrecu
                            double dblAmplitud, int32_t lngMilisegundos);
 // Samples stored so far (0 for a handle without a buffer).
 int32_t fntLeePunteroEscritura(int16_t iManejador);
+
+// Calibration of a buffer's force: force in the unit = dblPendiente × volts + dblOrdenada. The
+// samples keep the volts; the calibration is saved beside them.
+struct CalibracionBuffer {
+    double dblPendiente = 1;
+    double dblOrdenada = 0;
+    std::string strUnidad; // "g", "mN" or "N"
+
+    bool operator==(const CalibracionBuffer&) const = default;
+};
+// Sets the calibration of the buffer, or removes it when given nothing. 1 = failure (no buffer, a
+// unit other than "g", "mN" and "N", a slope that is 0 or not finite, an offset that is not
+// finite), and then the buffer keeps the calibration it had.
+int16_t fntFijaCalibracionBuffer(int16_t iManejador,
+                                 const std::optional<CalibracionBuffer>& calibracion);
+// The calibration of the buffer; nothing when it has none or there is no buffer.
+std::optional<CalibracionBuffer> fntLeeCalibracionBuffer(int16_t iManejador);
+
+// A mark: a text on one sample of the buffer (positions from 0).
+struct MarcaBuffer {
+    int32_t lngPosicion = 0;
+    std::string strTexto;
+
+    bool operator==(const MarcaBuffer&) const = default;
+};
+// Longest text of a mark, in bytes; a longer one is cut between characters.
+inline constexpr std::size_t kTamanoMaximoMarca = 1000;
+// Puts a mark on the sample at lngPosicion: one already stored, or the next one to be written
+// (lngPosicion equal to the samples stored so far, while the buffer has room for it). 1 = failure
+// (no buffer, an empty text, any other position). The text is mended as the saved texts are (a
+// byte that starts no UTF-8 character, or a control character other than tab and line breaks,
+// becomes U+FFFD) and cut to kTamanoMaximoMarca bytes between characters. A sample holds at most
+// one mark: a second text on the same sample is joined to the first with " · ", and what does not
+// fit in the longest text is left out.
+int16_t fntAnadeMarcaBuffer(int16_t iManejador, int32_t lngPosicion, const std::string& strTexto);
+// The marks of the buffer by position (none when there is no buffer).
+std::vector<MarcaBuffer> fntLeeMarcasBuffer(int16_t iManejador);
 
 // Saves the buffer to strRuta with the decimal point ("," or ".") and separator (";" or ","),
 // carrying the file name and the experiment text inside the file (any byte that starts no UTF-8
