@@ -82,7 +82,8 @@ std::vector<MarcaBuffer> fntLeeMarcasBuffer(int16_t iManejador);
 // the file reads back). 1 = failure. An earlier file at strRuta is replaced only when the new one
 // has been written whole, and keeps its permissions. The file is written through a short-named
 // temporary file beside it; temporary files that saves killed half-way left in the folder are
-// cleared away.
+// cleared away. The calibration and the marks of the buffer are saved with it (a mark past the last
+// sample is not); a calibrated force that is not a finite number fails the save.
 int32_t fntGrabaBufferFichero(int16_t iManejador, std::string& strRuta,
                               std::string& strPuntoDecimal, std::string& strSeparacion,
                               std::string& strNombreFichero, std::string& strTextoExperimento);
@@ -91,7 +92,8 @@ int32_t fntGrabaBufferFichero(int16_t iManejador, std::string& strRuta,
 // their end); inside the texts every "%" is written "%25" and every "~" "%7E", so that the mark
 // is the first "~" (fntTextoDevuelto undoes this). A text that is not valid UTF-8 or holds a
 // control character other than tab and line breaks (a NUL among them) is a failure like any other
-// fault of the file. 1 = failure, and then the buffer is left empty.
+// fault of the file. The buffer takes the file's calibration (none when the file has none) and
+// its marks. 1 = failure, and then the buffer is left empty: no samples, no calibration, no marks.
 // Only a regular file is read: a pipe or a device at the path fails at once, without waiting.
 int32_t fntLeeBufferFichero(int16_t iManejador, const std::string& strRuta,
                             const std::string& strPuntoDecimal, const std::string& strSeparacion,
