@@ -69,7 +69,9 @@ constexpr std::string_view kMarkColumn = "Marca";
 
 // Longest text kept inside a file; anything a reader could want is far shorter.
 constexpr std::size_t kMaxText = 8u << 20;
-// Largest file read: a full recording with two texts of the longest kind fits several times over.
+// Largest file read: a full recording of 60 000 samples, calibrated, with two texts of the longest
+// kind and a 1000-byte mark on every third sample, fits. A save that would be larger fails rather
+// than leave a file that would not read back.
 constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 // More fields than any line the library writes has.
 constexpr std::size_t kMaxFields = 8;
@@ -518,7 +520,7 @@ int32_t fntGrabaBufferFichero(int16_t iManejador, std::string& strRuta,
         if (name.size() > sample_buffer::kMaxText || text.size() > sample_buffer::kMaxText)
             return 1;
         const auto content = sample_buffer::buildFile(*rec, *fmt, name, text);
-        if (!content)
+        if (!content || content->size() > sample_buffer::kMaxFileBytes)
             return 1;
         return sample_buffer::writeReplacing(strRuta, *content) ? 0 : 1;
     } catch (const std::exception&) {

@@ -244,7 +244,7 @@ TEST_P(SampleBufferFormat, CalibrationAndMarksReadBackExactly) {
         // What was read saves to the same bytes.
         const fs::path otra = carpeta / "otra vez.txt";
         ASSERT_EQ(graba(2, otra, fmt, "ensayo; 1", "rana ~ 100%"), 0);
-        EXPECT_EQ(leeFichero(otra), leeFichero(ruta));
+        EXPECT_TRUE(leeFichero(otra) == leeFichero(ruta)) << "saved again, the file differs";
     }
 }
 
@@ -564,21 +564,58 @@ TEST_F(SampleBufferFile, BadCalibrationTitlesOrFieldCountsLeaveTheBufferEmpty) {
     EXPECT_EQ(fntLeeMarcasBuffer(2).size(), 2u);
 }
 
-// A calibrated force beyond what a double holds could not be read back: the save fails and the
-// earlier file stays.
-TEST_F(SampleBufferFile, ACalibratedForceThatIsNoNumberFailsTheSave) {
-    ASSERT_EQ(fntReservaBuffer(1, kCapacidad, 200), 0);
-    llenaBuffer(1, 10);
-    const fs::path ruta = carpeta / "g.txt";
-    ASSERT_EQ(graba(1, ruta, kFormatos[0]), 0);
-    const std::string antes = leeFichero(ruta);
-    ASSERT_EQ(fntFijaCalibracionBuffer(1, CalibracionBuffer{1e308, 0, "g"}), 0);
-    EXPECT_EQ(graba(1, ruta, kFormatos[0]), 1);
-    EXPECT_EQ(leeFichero(ruta), antes);
-    EXPECT_EQ(carpeta.contenido(), std::vector<std::string>{"g.txt"});
-    // A slope that keeps every force finite saves.
-    ASSERT_EQ(fntFijaCalibracionBuffer(1, CalibracionBuffer{1e300, 0, "g"}), 0);
-    EXPECT_EQ(graba(1, ruta, kFormatos[0]), 0);
+// A save that could not be read back fails and leaves the earlier file: a calibrated force beyond
+// what a double holds, or a file larger than the reader takes (marks of 1000 quotes, each written
+// as 2002 bytes, on 40 000 samples).
+TEST_F(SampleBufferFile, SavesThatWouldNotReadBackFailAndKeepTheEarlierFile) {
+    struct Caso {
+        const char* nombre;
+        std::function<void()> prepara; // on buffer 1, which holds 10 samples
+        std::function<void()> arregla; // what makes it save again
+    };
+    const Caso casos[] = {
+        {"calibrated force beyond a double",
+         [] {
+             ASSERT_EQ(fntFijaCalibracionBuffer(1, CalibracionBuffer{1e308, 0, "g"}), 0);
+         },
+         [] {
+             ASSERT_EQ(fntFijaCalibracionBuffer(1, CalibracionBuffer{1e300, 0, "g"}), 0);
+         }},
+        {"file larger than the reader takes",
+         [] {
+             llenaBuffer(1, 40000);
+             const std::string comillas(kTamanoMaximoMarca, '"');
+             for (int32_t i = 0; i < 40000; ++i)
+                 ASSERT_EQ(fntAnadeMarcaBuffer(1, i, comillas), 0);
+         },
+         [] {
+             ASSERT_EQ(fntReservaBuffer(1, kCapacidad, 200), 0);
+             llenaBuffer(1, 40000);
+             const std::string comillas(kTamanoMaximoMarca, '"');
+             for (int32_t i = 0; i < 40000; i += 3)
+                 ASSERT_EQ(fntAnadeMarcaBuffer(1, i, comillas), 0);
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_EQ(fntReservaBuffer(1, kCapacidad, 200), 0);
+        llenaBuffer(1, 10);
+        const fs::path ruta = carpeta / "g.txt";
+        ASSERT_EQ(graba(1, ruta, kFormatos[0]), 0);
+        const std::string antes = leeFichero(ruta);
+        c.prepara();
+        EXPECT_EQ(graba(1, ruta, kFormatos[0]), 1);
+        EXPECT_TRUE(leeFichero(ruta) == antes) << "the earlier file changed";
+        EXPECT_EQ(carpeta.contenido(), std::vector<std::string>{"g.txt"});
+        // Put right, it saves and reads back.
+        c.arregla();
+        ASSERT_EQ(graba(1, ruta, kFormatos[0]), 0);
+        ASSERT_EQ(fntReservaBuffer(2, kCapacidad, 200), 0);
+        Textos textos;
+        EXPECT_EQ(lee(2, ruta, kFormatos[0], textos), 0);
+        EXPECT_EQ(fntLeeMarcasBuffer(2), fntLeeMarcasBuffer(1));
+        EXPECT_EQ(fntLeeCalibracionBuffer(2), fntLeeCalibracionBuffer(1));
+    }
 }
 
 } // namespace
