@@ -83,7 +83,8 @@ std::vector<MarcaBuffer> fntLeeMarcasBuffer(int16_t iManejador);
 // has been written whole, and keeps its permissions. The file is written through a short-named
 // temporary file beside it; temporary files that saves killed half-way left in the folder are
 // cleared away. The calibration and the marks of the buffer are saved with it (a mark past the last
-// sample is not); a calibrated force that is not a finite number fails the save.
+// sample is not). A save that could not be read back fails: a calibrated force that is not a
+// finite number, or a file larger than the reader takes (64 MB).
 int32_t fntGrabaBufferFichero(int16_t iManejador, std::string& strRuta,
                               std::string& strPuntoDecimal, std::string& strSeparacion,
                               std::string& strNombreFichero, std::string& strTextoExperimento);

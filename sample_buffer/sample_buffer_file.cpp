@@ -13,10 +13,10 @@
 // calibrated force (slope × volts + offset) and the text of the mark on each row, empty elsewhere:
 //
 //   Muestras;<number of rows>
-//   Calibración;<slope>;<offset>;g
+//   Calibración;64;-0,5;g
 //   Tiempo (s);Fuerza;Frecuencia (Hz);Amplitud (V);Fuerza (g);Marca
-//   0,005;0,01953125;0;0;1,25;
-//   0,01;0,0390625;976,5625;12;2,5;Estímulo 10 Hz
+//   0,005;0,01953125;0;0;0,75;
+//   0,01;0,0390625;0;0;2;umbral
 //
 // Either extra column comes only when there is something to put in it: "Fuerza (<unit>)" when the
 // recording is calibrated, "Marca" when at least one saved sample has a mark. The reader goes by
@@ -426,7 +426,8 @@ std::optional<Contents> parseFile(std::string_view data, const Format& fmt, std:
             !parseNumber(f[2], fmt.decimal, c.frequency[row]) ||
             !parseNumber(f[3], fmt.decimal, c.amplitude[row]))
             return std::nullopt;
-        // The calibrated force is worked out again from the volts; the file's cell is only checked.
+        // The volts are what the buffer keeps; the calibrated force follows from them and the
+        // calibration, so its cell is only checked to be a number.
         if (withCalibrated && !parseNumber(f[4], fmt.decimal, calibrated))
             return std::nullopt;
         if (withMarks && !f.back().empty()) {
