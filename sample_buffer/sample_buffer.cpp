@@ -44,6 +44,8 @@ void Recording::clear() {
     time.clear();
     timesAscending = true;
     readPointer = 0;
+    calibration.reset();
+    marks.clear();
 }
 
 bool Recording::append(double f, double fr, double a, double t) {

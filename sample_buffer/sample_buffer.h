@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 // One stored sample as the library hands it back. The record is only ever read field by field (no
 // file or other program holds it as bytes), so it keeps its natural alignment: a reference or a
@@ -27,7 +28,7 @@ static_assert(alignof(MuestraBuffer) == alignof(double),
 inline constexpr std::size_t kTamanoTextoBuffer = 1000;
 
 // Reserves a buffer of lngCapacidad samples under the handle. 1 = failure. A handle that is
-// still reserved gets a fresh, empty buffer.
+// still reserved gets a fresh, empty buffer (no calibration, no marks).
 int16_t fntReservaBuffer(int32_t lngManejador, int32_t lngCapacidad, int32_t lngMuestrasSegundo);
 // Frees the buffer of the handle (harmless when there is none). Returns 0.
 int16_t fntLiberaBuffer(int16_t iManejador);
@@ -38,13 +39,52 @@ void fntInsertaValorBuffer(int16_t iManejador, double dblFuerza, double dblFrecu
 // Samples stored so far (0 for a handle without a buffer).
 int32_t fntLeePunteroEscritura(int16_t iManejador);
 
+// Calibration of a buffer's force: force in the unit = dblPendiente × volts + dblOrdenada. The
+// samples keep the volts; the calibration is saved beside them.
+struct CalibracionBuffer {
+    double dblPendiente = 1;
+    double dblOrdenada = 0;
+    std::string strUnidad; // "g", "mN" or "N"
+
+    bool operator==(const CalibracionBuffer&) const = default;
+};
+// Sets the calibration of the buffer, or removes it when given nothing. 1 = failure (no buffer, a
+// unit other than "g", "mN" and "N", a slope that is 0 or not finite, an offset that is not
+// finite), and then the buffer keeps the calibration it had.
+int16_t fntFijaCalibracionBuffer(int16_t iManejador,
+                                 const std::optional<CalibracionBuffer>& calibracion);
+// The calibration of the buffer; nothing when it has none or there is no buffer.
+std::optional<CalibracionBuffer> fntLeeCalibracionBuffer(int16_t iManejador);
+
+// A mark: a text on one sample of the buffer (positions from 0).
+struct MarcaBuffer {
+    int32_t lngPosicion = 0;
+    std::string strTexto;
+
+    bool operator==(const MarcaBuffer&) const = default;
+};
+// Longest text of a mark, in bytes; a longer one is cut between characters.
+inline constexpr std::size_t kTamanoMaximoMarca = 1000;
+// Puts a mark on the sample at lngPosicion: one already stored, or the next one to be written
+// (lngPosicion equal to the samples stored so far, while the buffer has room for it). 1 = failure
+// (no buffer, an empty text, any other position). The text is mended as the saved texts are (a
+// byte that starts no UTF-8 character, or a control character other than tab and line breaks,
+// becomes U+FFFD) and cut to kTamanoMaximoMarca bytes between characters. A sample holds at most
+// one mark: a second text on the same sample is joined to the first with " · ", and what does not
+// fit in the longest text is left out.
+int16_t fntAnadeMarcaBuffer(int16_t iManejador, int32_t lngPosicion, const std::string& strTexto);
+// The marks of the buffer by position (none when there is no buffer).
+std::vector<MarcaBuffer> fntLeeMarcasBuffer(int16_t iManejador);
+
 // Saves the buffer to strRuta with the decimal point ("," or ".") and separator (";" or ","),
 // carrying the file name and the experiment text inside the file (any byte that starts no UTF-8
 // character, and any control character other than tab and line breaks, is saved as U+FFFD, so that
 // the file reads back). 1 = failure. An earlier file at strRuta is replaced only when the new one
 // has been written whole, and keeps its permissions. The file is written through a short-named
 // temporary file beside it; temporary files that saves killed half-way left in the folder are
-// cleared away.
+// cleared away. The calibration and the marks of the buffer are saved with it (a mark past the last
+// sample is not). A save that could not be read back fails: a calibrated force that is not a
+// finite number, or a file larger than the reader takes (64 MB).
 int32_t fntGrabaBufferFichero(int16_t iManejador, std::string& strRuta,
                               std::string& strPuntoDecimal, std::string& strSeparacion,
                               std::string& strNombreFichero, std::string& strTextoExperimento);
@@ -53,7 +93,8 @@ int32_t fntGrabaBufferFichero(int16_t iManejador, std::string& strRuta,
 // their end); inside the texts every "%" is written "%25" and every "~" "%7E", so that the mark
 // is the first "~" (fntTextoDevuelto undoes this). A text that is not valid UTF-8 or holds a
 // control character other than tab and line breaks (a NUL among them) is a failure like any other
-// fault of the file. 1 = failure, and then the buffer is left empty.
+// fault of the file. The buffer takes the file's calibration (none when the file has none) and
+// its marks. 1 = failure, and then the buffer is left empty: no samples, no calibration, no marks.
 // Only a regular file is read: a pipe or a device at the path fails at once, without waiting.
 int32_t fntLeeBufferFichero(int16_t iManejador, const std::string& strRuta,
                             const std::string& strPuntoDecimal, const std::string& strSeparacion,

@@ -8,6 +8,20 @@
 //   0,005;0,01953125;0;0
 //   ...
 //
+// A calibrated recording, or one with marks, has more: a header line with the slope, the offset and
+// the unit of the calibration, and after the four columns (which stay as they are, in volts) the
+// calibrated force (slope × volts + offset) and the text of the mark on each row, empty elsewhere:
+//
+//   Muestras;<number of rows>
+//   Calibración;64;-0,5;g
+//   Tiempo (s);Fuerza;Frecuencia (Hz);Amplitud (V);Fuerza (g);Marca
+//   0,005;0,01953125;0;0;0,75;
+//   0,01;0,0390625;0;0;2;umbral
+//
+// Either extra column comes only when there is something to put in it: "Fuerza (<unit>)" when the
+// recording is calibrated, "Marca" when at least one saved sample has a mark. The reader goes by
+// the header keys, skipping keys it does not know, and by the column titles.
+//
 // The separator and the decimal point are the ones chosen when saving (";" above). Fields holding
 // the separator, a quote or a line break are quoted as spreadsheets do: inside quotes a quote is
 // doubled. Numbers are written in their shortest form that reads back to the same value. Every
@@ -23,7 +37,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +54,7 @@ constexpr std::string_view kSeparatorLabel = "Separación";
 constexpr std::string_view kFileNameLabel = "Fichero";
 constexpr std::string_view kExperimentLabel = "Experimento";
 constexpr std::string_view kCountLabel = "Muestras";
+constexpr std::string_view kCalibrationLabel = "Calibración";
 // How "~" and "%" inside a text handed back are written.
 constexpr std::string_view kEscapedMark = "%7E";
 constexpr std::string_view kEscapedPercent = "%25";
@@ -45,13 +62,21 @@ constexpr std::string_view kEscapedPercent = "%25";
 constexpr std::size_t kFirstLineBytes = 1024;
 constexpr std::array<std::string_view, 4> kColumns = {"Tiempo (s)", "Fuerza", "Frecuencia (Hz)",
                                                       "Amplitud (V)"};
+// The optional columns, in this order after the four above.
+constexpr std::string_view kCalibratedColumnStart = "Fuerza (";
+constexpr std::string_view kCalibratedColumnEnd = ")";
+constexpr std::string_view kMarkColumn = "Marca";
 
 // Longest text kept inside a file; anything a reader could want is far shorter.
 constexpr std::size_t kMaxText = 8u << 20;
-// Largest file read: a full recording with two texts of the longest kind fits several times over.
+// Largest file read: a full recording of 60 000 samples, calibrated, with two texts of the longest
+// kind and a 1000-byte mark on every third sample, fits. A save that would be larger fails rather
+// than leave a file that would not read back.
 constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
-// More fields than any line of the file has.
+// More fields than any line the library writes has.
 constexpr std::size_t kMaxFields = 8;
+// Most fields a header line with a key the reader does not know may have.
+constexpr std::size_t kMaxHeaderFields = 64;
 // Longer than any number written by the library.
 constexpr std::size_t kMaxNumberChars = 40;
 
@@ -82,8 +107,7 @@ void appendField(std::string& out, std::string_view field, char separator) {
     out += '"';
 }
 
-void appendRecord(std::string& out, std::initializer_list<std::string_view> fields,
-                  char separator) {
+void appendRecord(std::string& out, std::span<const std::string_view> fields, char separator) {
     bool first = true;
     for (std::string_view f : fields) {
         if (!first)
@@ -94,7 +118,14 @@ void appendRecord(std::string& out, std::initializer_list<std::string_view> fiel
     out += '\n';
 }
 
-void appendNumber(std::string& out, double value, const Format& fmt, bool last) {
+void appendRecord(std::string& out, std::initializer_list<std::string_view> fields,
+                  char separator) {
+    appendRecord(out, std::span<const std::string_view>(fields.begin(), fields.size()), separator);
+}
+
+// The number in its shortest form that reads back to the same value, with the file's decimal
+// point; quoted when the decimal point is also the separator.
+void appendNumber(std::string& out, double value, const Format& fmt) {
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
     std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
@@ -112,13 +143,28 @@ void appendNumber(std::string& out, double value, const Format& fmt, bool last) 
     } else {
         out += text;
     }
-    out += last ? '\n' : fmt.separator;
 }
 
-std::string buildFile(const Recording& rec, const Format& fmt, std::string_view name,
-                      std::string_view text) {
+std::string calibratedColumn(std::string_view unit) {
+    std::string title(kCalibratedColumnStart);
+    title += unit;
+    title += kCalibratedColumnEnd;
+    return title;
+}
+
+// The whole file; nothing when a calibrated force is not a finite number (it would not read back).
+std::optional<std::string> buildFile(const Recording& rec, const Format& fmt, std::string_view name,
+                                     std::string_view text) {
+    const std::optional<CalibracionBuffer>& cal = rec.calibration;
+    // Only the marks on saved samples are saved.
+    const auto marksEnd = rec.marks.lower_bound(static_cast<int32_t>(rec.size()));
+    const bool withMarks = rec.marks.begin() != marksEnd;
+    std::size_t markBytes = 0;
+    for (auto it = rec.marks.begin(); it != marksEnd; ++it)
+        markBytes += it->second.size() + 2;
+
     std::string out;
-    out.reserve(512 + name.size() + text.size() + rec.size() * 80);
+    out.reserve(512 + name.size() + text.size() + rec.size() * (cal ? 110 : 80) + markBytes);
     const char sep = fmt.separator;
     out += kBom;
     appendRecord(out,
@@ -128,12 +174,48 @@ std::string buildFile(const Recording& rec, const Format& fmt, std::string_view 
     appendRecord(out, {kFileNameLabel, name}, sep);
     appendRecord(out, {kExperimentLabel, text}, sep);
     appendRecord(out, {kCountLabel, std::to_string(rec.size())}, sep);
-    appendRecord(out, {kColumns[0], kColumns[1], kColumns[2], kColumns[3]}, sep);
+    if (cal) {
+        appendField(out, kCalibrationLabel, sep);
+        out += sep;
+        appendNumber(out, cal->dblPendiente, fmt);
+        out += sep;
+        appendNumber(out, cal->dblOrdenada, fmt);
+        out += sep;
+        appendField(out, cal->strUnidad, sep);
+        out += '\n';
+    }
+    const std::string calibrated = cal ? calibratedColumn(cal->strUnidad) : std::string();
+    std::vector<std::string_view> titles(kColumns.begin(), kColumns.end());
+    if (cal)
+        titles.push_back(calibrated);
+    if (withMarks)
+        titles.push_back(kMarkColumn);
+    appendRecord(out, titles, sep);
+
+    auto mark = rec.marks.begin();
     for (std::size_t i = 0; i < rec.size(); ++i) {
-        appendNumber(out, rec.time[i], fmt, false);
-        appendNumber(out, rec.force[i], fmt, false);
-        appendNumber(out, rec.frequency[i], fmt, false);
-        appendNumber(out, rec.amplitude[i], fmt, true);
+        appendNumber(out, rec.time[i], fmt);
+        out += sep;
+        appendNumber(out, rec.force[i], fmt);
+        out += sep;
+        appendNumber(out, rec.frequency[i], fmt);
+        out += sep;
+        appendNumber(out, rec.amplitude[i], fmt);
+        if (cal) {
+            const double force = cal->dblPendiente * rec.force[i] + cal->dblOrdenada;
+            if (!std::isfinite(force))
+                return std::nullopt;
+            out += sep;
+            appendNumber(out, force, fmt);
+        }
+        if (withMarks) {
+            out += sep;
+            if (mark != marksEnd && mark->first == static_cast<int32_t>(i)) {
+                appendField(out, mark->second, sep);
+                ++mark;
+            }
+        }
+        out += '\n';
     }
     return out;
 }
@@ -148,9 +230,9 @@ public:
     bool atEnd() const { return pos_ >= data_.size(); }
 
     // Reads the next record; false when there is none or it is malformed (unbalanced quotes,
-    // a quote inside an unquoted field, a lone carriage return, no line break at its end, too
-    // many fields).
-    bool next(std::vector<std::string>& fields) {
+    // a quote inside an unquoted field, a lone carriage return, no line break at its end, more
+    // than maxFields fields).
+    bool next(std::vector<std::string>& fields, std::size_t maxFields = kMaxFields) {
         fields.clear();
         if (atEnd())
             return false;
@@ -172,7 +254,7 @@ public:
                 return true;
             if (c == '\r')
                 return pos_ < data_.size() && data_[pos_++] == '\n';
-            if (c != sep_ || fields.size() >= kMaxFields)
+            if (c != sep_ || fields.size() >= maxFields)
                 return false;
             if (atEnd())
                 return false;
@@ -235,10 +317,32 @@ bool isLabelled(const std::vector<std::string>& fields, std::string_view label) 
     return fields.size() == 2 && fields[0] == label;
 }
 
+// The "Calibración" line: the key, the slope, the offset and the unit, a calibration that can be
+// applied.
+bool parseCalibration(const std::vector<std::string>& fields, char decimal,
+                      CalibracionBuffer& cal) {
+    if (fields.size() != 4 || !parseNumber(fields[1], decimal, cal.dblPendiente) ||
+        !parseNumber(fields[2], decimal, cal.dblOrdenada))
+        return false;
+    cal.strUnidad = fields[3];
+    return isValidCalibration(cal);
+}
+
+// A header line with a key the reader does not know: a key and at least one value, all of them
+// texts a file may hold.
+bool isOtherHeaderLine(const std::vector<std::string>& fields) {
+    if (fields.size() < 2 || fields[0].empty())
+        return false;
+    return std::all_of(fields.begin(), fields.end(),
+                       [](const std::string& field) { return isValidText(field); });
+}
+
 struct Contents {
     std::string name;
     std::string text;
     std::vector<double> time, force, frequency, amplitude;
+    std::optional<CalibracionBuffer> calibration;
+    std::map<int32_t, std::string> marks;
 };
 
 // Checks the whole file and takes out its contents; nullopt on anything out of place.
@@ -254,33 +358,83 @@ std::optional<Contents> parseFile(std::string_view data, const Format& fmt, std:
         f[4] != std::string_view(&fmt.separator, 1))
         return std::nullopt;
 
+    // Header lines by their keys, up to the column titles; each known key at most once.
     Contents c;
-    if (!reader.next(f) || !isLabelled(f, kFileNameLabel) || !isValidText(f[1]))
-        return std::nullopt;
-    c.name = std::move(f[1]);
-    if (!reader.next(f) || !isLabelled(f, kExperimentLabel) || !isValidText(f[1]))
-        return std::nullopt;
-    c.text = std::move(f[1]);
-
+    bool haveName = false, haveText = false, haveCount = false;
     std::size_t count = 0;
-    if (!reader.next(f) || !isLabelled(f, kCountLabel) || !parseCount(f[1], count) ||
-        count > capacity)
+    for (;;) {
+        if (!reader.next(f, kMaxHeaderFields))
+            return std::nullopt;
+        if (f[0] == kColumns[0])
+            break;
+        if (f[0] == kFileNameLabel) {
+            if (haveName || !isLabelled(f, kFileNameLabel) || !isValidText(f[1]))
+                return std::nullopt;
+            c.name = std::move(f[1]);
+            haveName = true;
+        } else if (f[0] == kExperimentLabel) {
+            if (haveText || !isLabelled(f, kExperimentLabel) || !isValidText(f[1]))
+                return std::nullopt;
+            c.text = std::move(f[1]);
+            haveText = true;
+        } else if (f[0] == kCountLabel) {
+            if (haveCount || !isLabelled(f, kCountLabel) || !parseCount(f[1], count) ||
+                count > capacity)
+                return std::nullopt;
+            haveCount = true;
+        } else if (f[0] == kCalibrationLabel) {
+            CalibracionBuffer cal;
+            if (c.calibration || !parseCalibration(f, fmt.decimal, cal))
+                return std::nullopt;
+            c.calibration = std::move(cal);
+        } else if (!isOtherHeaderLine(f)) {
+            return std::nullopt;
+        }
+    }
+    if (!haveName || !haveText || !haveCount)
         return std::nullopt;
-    if (!reader.next(f) || f.size() != kColumns.size())
+
+    // The column titles: the four that are always there, then the optional ones in their order.
+    // The calibrated force needs the calibration, in its unit.
+    if (f.size() < kColumns.size())
         return std::nullopt;
     for (std::size_t i = 0; i < kColumns.size(); ++i) {
         if (f[i] != kColumns[i])
             return std::nullopt;
     }
+    std::size_t columns = kColumns.size();
+    const bool withCalibrated =
+        columns < f.size() && f[columns].starts_with(kCalibratedColumnStart);
+    if (withCalibrated) {
+        if (!c.calibration || f[columns] != calibratedColumn(c.calibration->strUnidad))
+            return std::nullopt;
+        ++columns;
+    }
+    const bool withMarks = columns < f.size() && f[columns] == kMarkColumn;
+    if (withMarks)
+        ++columns;
+    if (columns != f.size())
+        return std::nullopt;
 
     for (auto* column : {&c.time, &c.force, &c.frequency, &c.amplitude})
         column->resize(count);
     for (std::size_t row = 0; row < count; ++row) {
-        if (!reader.next(f) || f.size() != 4 || !parseNumber(f[0], fmt.decimal, c.time[row]) ||
+        double calibrated = 0;
+        if (!reader.next(f) || f.size() != columns ||
+            !parseNumber(f[0], fmt.decimal, c.time[row]) ||
             !parseNumber(f[1], fmt.decimal, c.force[row]) ||
             !parseNumber(f[2], fmt.decimal, c.frequency[row]) ||
             !parseNumber(f[3], fmt.decimal, c.amplitude[row]))
             return std::nullopt;
+        // The volts are what the buffer keeps; the calibrated force follows from them and the
+        // calibration, so its cell is only checked to be a number.
+        if (withCalibrated && !parseNumber(f[4], fmt.decimal, calibrated))
+            return std::nullopt;
+        if (withMarks && !f.back().empty()) {
+            if (f.back().size() > kTamanoMaximoMarca || !isValidText(f.back()))
+                return std::nullopt;
+            c.marks.emplace_hint(c.marks.end(), static_cast<int32_t>(row), std::move(f.back()));
+        }
     }
     if (!reader.atEnd())
         return std::nullopt; // rows beyond the stated number, or anything else after them
@@ -366,8 +520,10 @@ int32_t fntGrabaBufferFichero(int16_t iManejador, std::string& strRuta,
         const std::string text = sample_buffer::repairText(strTextoExperimento);
         if (name.size() > sample_buffer::kMaxText || text.size() > sample_buffer::kMaxText)
             return 1;
-        const std::string content = sample_buffer::buildFile(*rec, *fmt, name, text);
-        return sample_buffer::writeReplacing(strRuta, content) ? 0 : 1;
+        const auto content = sample_buffer::buildFile(*rec, *fmt, name, text);
+        if (!content || content->size() > sample_buffer::kMaxFileBytes)
+            return 1;
+        return sample_buffer::writeReplacing(strRuta, *content) ? 0 : 1;
     } catch (const std::exception&) {
         return 1;
     }
@@ -397,6 +553,8 @@ int32_t fntLeeBufferFichero(int16_t iManejador, const std::string& strRuta,
         rec->frequency = std::move(contents->frequency);
         rec->amplitude = std::move(contents->amplitude);
         rec->timesAscending = std::is_sorted(rec->time.begin(), rec->time.end());
+        rec->calibration = std::move(contents->calibration);
+        rec->marks = std::move(contents->marks);
         sample_buffer::copyMarked(szNombreFichero, contents->name);
         sample_buffer::copyMarked(szTextoExperimento, contents->text);
     } catch (const std::exception&) {

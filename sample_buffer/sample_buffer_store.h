@@ -2,9 +2,12 @@
 // the text helpers of the recording file. Not for use outside the library.
 #pragma once
 
+#include "sample_buffer/sample_buffer.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +29,13 @@ struct Recording {
     bool timesAscending = true;
     // Position after the last sample read by position.
     int32_t readPointer = 0;
+    // What is kept beside the samples: the calibration of the force and the marks by position
+    // (at most one per sample; a mark may wait at the position of the next sample).
+    std::optional<CalibracionBuffer> calibration;
+    std::map<int32_t, std::string> marks;
 
     std::size_t size() const { return time.size(); }
+    // Empties the recording: samples, calibration and marks.
     void clear();
     // Appends one sample when there is room; returns false when the recording is full.
     bool append(double f, double fr, double a, double t);
@@ -42,6 +50,13 @@ Recording* findRecording(int32_t handle);
 
 // Position of the stored time nearest t, the first such in buffer order; -1 when none.
 std::ptrdiff_t nearestTime(const Recording& rec, double t);
+
+// Calibration and marks (sample_buffer_marks.cpp).
+// Whether the unit is one a calibration may have: "g", "mN" or "N".
+bool isKnownUnit(std::string_view unit);
+// Whether a calibration can be applied and saved: a known unit, a finite slope other than 0, a
+// finite offset.
+bool isValidCalibration(const CalibracionBuffer& calibration);
 
 // Text helpers.
 // Whether s is valid UTF-8 holding no control character other than tab, line feed and carriage

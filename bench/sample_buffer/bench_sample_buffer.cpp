@@ -1,5 +1,6 @@
 // Costs of the sample buffer library: saving and reading a full recording (target: 100 ms or less
-// each), storing one sample, and the time lookup a cursor click makes on a full buffer.
+// each), also calibrated and with 200 marks, storing one sample, and the time lookup a cursor click
+// makes on a full buffer.
 #include "sample_buffer/sample_buffer.h"
 
 #include <benchmark/benchmark.h>
@@ -43,6 +44,18 @@ void llenaBuffer(int16_t h, bool reanudado) {
     }
 }
 
+// A calibration in grams and 200 marks spread over the recording: stimulation changes and typed
+// comments, some of which the file must quote.
+void calibraYMarca(int16_t h) {
+    fntFijaCalibracionBuffer(h, CalibracionBuffer{41.6, -2.08, "g"});
+    for (int32_t i = 0; i < 200; ++i) {
+        const std::string texto =
+            i % 4 == 3 ? "Comentario " + std::to_string(i) + ": \"tétanos\"; fatiga, 20 Hz"
+                       : "Estímulo " + std::to_string(1 + i % 40) + " Hz · 12,0 V";
+        fntAnadeMarcaBuffer(h, i * (kCapacidad / 200) + 17, texto);
+    }
+}
+
 fs::path guarda(const Formato& fmt) {
     std::string ruta = (carpetaTemporal() / "grabación.txt").string();
     std::string punto = fmt.punto, separacion = fmt.separacion;
@@ -75,6 +88,34 @@ void BM_LeeBufferLleno(benchmark::State& state) {
     state.SetLabel(std::string("punto ") + fmt.punto + " separacion " + fmt.separacion);
 }
 BENCHMARK(BM_LeeBufferLleno)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_GrabaBufferCalibradoMarcas(benchmark::State& state) {
+    const Formato fmt = kFormatos[state.range(0)];
+    llenaBuffer(kManejador, false);
+    calibraYMarca(kManejador);
+    for (auto _ : state)
+        guarda(fmt);
+    state.SetLabel(std::string("punto ") + fmt.punto + " separacion " + fmt.separacion);
+}
+BENCHMARK(BM_GrabaBufferCalibradoMarcas)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_LeeBufferCalibradoMarcas(benchmark::State& state) {
+    const Formato fmt = kFormatos[state.range(0)];
+    llenaBuffer(kManejador, false);
+    calibraYMarca(kManejador);
+    const fs::path ruta = guarda(fmt);
+    fntReservaBuffer(kManejadorLectura, kCapacidad, 200);
+    std::array<char, kTamanoTextoBuffer> nombre{}, texto{};
+    for (auto _ : state) {
+        if (fntLeeBufferFichero(kManejadorLectura, ruta.string(), fmt.punto, fmt.separacion, nombre,
+                                texto) != 0 ||
+            fntLeeMarcasBuffer(kManejadorLectura).size() != 200 ||
+            !fntLeeCalibracionBuffer(kManejadorLectura))
+            state.SkipWithError("read failed");
+    }
+    state.SetLabel(std::string("punto ") + fmt.punto + " separacion " + fmt.separacion);
+}
+BENCHMARK(BM_LeeBufferCalibradoMarcas)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // Fills a fresh buffer per iteration; the figure per item is the cost of one sample.
 void BM_InsertaValor(benchmark::State& state) {

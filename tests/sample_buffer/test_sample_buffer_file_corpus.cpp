@@ -62,4 +62,38 @@ TEST_F(SampleBufferFile, SeedsReadOrFailAsTheirNamesSay) {
     EXPECT_GE(leen, 5); // both decimal points, both separators, no samples
 }
 
+// The seeds that read with a calibration or marks keep them through a save and a second read, as
+// the samples and texts do in the fuzzer's own checks.
+TEST_F(SampleBufferFile, SeedsWithCalibrationOrMarksKeepThemThroughASave) {
+    int calibradas = 0, conMarcas = 0;
+    for (const fs::path& ruta : semillas()) {
+        const std::string nombre = ruta.filename().string();
+        if (!nombre.starts_with("lee_"))
+            continue;
+        SCOPED_TRACE(nombre);
+        const std::string bytes = leeFichero(ruta);
+        const auto b = static_cast<unsigned char>(bytes[0]);
+        const Formato fmt{(b & 1) ? "." : ",", (b & 2) ? "," : ";"};
+        const int32_t capacidad = 1 + (b >> 2) * 16;
+        const fs::path fichero = carpeta / "semilla.txt";
+        escribeFichero(fichero, bytes.substr(1));
+        ASSERT_EQ(fntReservaBuffer(1, capacidad, 200), 0);
+        Textos textos;
+        ASSERT_EQ(lee(1, fichero, fmt, textos), 0);
+        const std::optional<CalibracionBuffer> calibracion = fntLeeCalibracionBuffer(1);
+        const std::vector<MarcaBuffer> marcas = fntLeeMarcasBuffer(1);
+        calibradas += calibracion.has_value();
+        conMarcas += !marcas.empty();
+
+        const fs::path otra = carpeta / "guardada.txt";
+        ASSERT_EQ(graba(1, otra, fmt), 0);
+        ASSERT_EQ(fntReservaBuffer(2, capacidad, 200), 0);
+        ASSERT_EQ(lee(2, otra, fmt, textos), 0);
+        EXPECT_EQ(fntLeeCalibracionBuffer(2), calibracion);
+        EXPECT_EQ(fntLeeMarcasBuffer(2), marcas);
+    }
+    EXPECT_GE(calibradas, 3); // both decimal points, both separators, every unit
+    EXPECT_GE(conMarcas, 3);
+}
+
 } // namespace
