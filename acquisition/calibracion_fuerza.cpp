@@ -115,3 +115,21 @@ QString fntTextoPuntoCalibracion(const MuestrasRecientes::Media& media) {
         .arg(media.lngMuestras)
         .arg(numero(media.dblDispersion));
 }
+
+std::optional<CalibracionBuffer> fntCalibracionBuffer(const std::optional<Calibracion>& c) {
+    if (!c) {
+        return std::nullopt;
+    }
+    return CalibracionBuffer{c->dblPendiente, c->dblOrdenada, c->strUnidad.toStdString()};
+}
+
+std::optional<Calibracion> fntCalibracionDeBuffer(const std::optional<CalibracionBuffer>& c) {
+    if (!c) {
+        return std::nullopt;
+    }
+    Calibracion calibracion{c->dblPendiente, c->dblOrdenada, QString::fromStdString(c->strUnidad)};
+    if (!fntCalibracionValida(calibracion)) {
+        return std::nullopt;
+    }
+    return calibracion;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/calibracion.h"
+#include "sample_buffer/sample_buffer.h"
 
 #include <QString>
 
@@ -57,3 +58,7 @@ fntCalculaCalibracion(const std::optional<double>& dblVoltios1, const QString& s
 
 // What a taken point shows: "1,234 V · 200 muestras · ±0,004 V".
 QString fntTextoPuntoCalibracion(const MuestrasRecientes::Media& media);
+
+// The same calibration as the sample buffer keeps it beside a recording, and back.
+std::optional<CalibracionBuffer> fntCalibracionBuffer(const std::optional<Calibracion>& calibracion);
+std::optional<Calibracion> fntCalibracionDeBuffer(const std::optional<CalibracionBuffer>& calibracion);

@@ -45,6 +45,10 @@ bool frmAdquisicion::fntGrabaEn(const QString& ruta, const QString& strPunto,
     std::string strSeparacion = strSeparador.toStdString();
     std::string strFichero = strFicheroExperimento.toStdString();
     std::string strTexto = strExperimento.toStdString();
+    // The file carries the rig's calibration as it stands now; the samples are volts either way.
+    if (fntFijaCalibracionBuffer(iNumeroVentana, fntCalibracionBuffer(calibracion_)) == 1) {
+        return false;
+    }
     const int32_t resultado = fntGrabaBufferFichero(iNumeroVentana, strRuta, strPuntoDecimal,
                                                     strSeparacion, strFichero, strTexto);
     strFicheroExperimento = QString::fromStdString(strFichero);

@@ -1,5 +1,6 @@
 #include "history/abrir_experimento.h"
 
+#include "acquisition/calibracion_fuerza.h"
 #include "acquisition/frm_formato_grabacion.h"
 #include "sample_buffer/sample_buffer.h"
 #include "history/frm_historico_adquisicion.h"
@@ -151,6 +152,7 @@ void subAbrirExperimento(IVentanaPrincipal& principal) {
         ventana->iNumeroVentana = static_cast<int16_t>(lngContadorVentanas);
         ventana->strNombreExternoAdquisicion = *externo;
         ventana->strNombreInternoAdquisicion = *interno;
+        ventana->calibracion_ = fntCalibracionDeBuffer(fntLeeCalibracionBuffer(iManejador));
         reserva.subEntrega();
         principal.subMuestraVentanaHija(ventana);
 
