@@ -162,5 +162,15 @@ Distribucion fntDistribucion(TipoVentana tipo, int16_t iEstadoAdquisicion, bool 
         d.botones[10].habilitado = false;
     }
     d.opciones[kTituloHerramientas][kOpcionCalibracion].habilitado = bCalibrable;
+    if (bCalibrable && !d.titulos[kTituloHerramientas].habilitado) {
+        // The title opens for the calibration alone: what it holds besides stays out of reach, as
+        // it is whenever the title is closed.
+        for (int i = 0; i < kNumeroOpciones[kTituloHerramientas]; ++i) {
+            if (i != kOpcionCalibracion) {
+                d.opciones[kTituloHerramientas][static_cast<std::size_t>(i)].habilitado = false;
+            }
+        }
+        d.titulos[kTituloHerramientas].habilitado = true;
+    }
     return d;
 }

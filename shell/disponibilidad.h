@@ -61,7 +61,9 @@ struct Distribucion {
 // With a history window or no window in front, the port change cannot be used either.
 //
 // The force calibration is for the window that owns the board, whatever window is in front, and
-// only while its samples arrive (bCalibrable: it runs or records).
+// only while its samples arrive (bCalibrable: it runs or records). Where the table closes the
+// "Herramientas" title (a running or recording window in front), the title then opens with the
+// calibration as its only usable entry.
 Distribucion fntDistribucion(TipoVentana tipo, int16_t iEstadoAdquisicion, bool bPropiedad,
                              bool bPuertoAbierto, bool bOtraPropietaria = false,
                              bool bCalibrable = false);

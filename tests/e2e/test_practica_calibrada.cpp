@@ -109,6 +109,9 @@ TEST_F(PracticaCalibrada, ZeroAndFiftyGramsThenTwentyGramsReadBackEverywhere) {
         hijo<QComboBox>(d, "cboUnidad")->setCurrentText(QStringLiteral("g"));
         QTest::mouseClick(hijo<QPushButton>(d, "cmdAceptar"), Qt::LeftButton);
     });
+    // Reached as a user does: the title opens (while recording it offers nothing else).
+    EXPECT_TRUE(principal->fntTitulo(kTituloHerramientas)->isEnabled());
+    EXPECT_FALSE(opcion(kTituloHerramientas, 0)->isEnabled());
     ejecuta(opcion(kTituloHerramientas, kOpcionCalibracion));
     ASSERT_TRUE(abierto);
     EXPECT_TRUE(textosError().empty());

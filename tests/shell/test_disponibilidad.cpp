@@ -327,3 +327,35 @@ TEST(DisponibilidadVentana, TheMainWindowsActionsFollowEveryCall) {
     }
     subReiniciaGlobales();
 }
+
+// The calibration entry follows only bCalibrable; where the table closes "Herramientas" (a running
+// or recording window in front), the title opens for it and every other entry of the title is out
+// of reach, as it was while the title was closed.
+TEST(Disponibilidad, CalibrationOpensTheToolsTitleForItselfAlone) {
+    for (int c = 0; c < 7; ++c) {
+        const Distribucion sin = fntDistribucion(kColumnas[c].tipo, kColumnas[c].estado, true, true);
+        const Distribucion con =
+            fntDistribucion(kColumnas[c].tipo, kColumnas[c].estado, true, true, false, true);
+        SCOPED_TRACE(kColumnas[c].nombre);
+        EXPECT_FALSE(sin.opcion(kTituloHerramientas, kOpcionCalibracion).habilitado);
+        EXPECT_TRUE(con.opcion(kTituloHerramientas, kOpcionCalibracion).habilitado);
+        EXPECT_TRUE(con.opcion(kTituloHerramientas, kOpcionCalibracion).visible);
+        EXPECT_TRUE(con.titulos[kTituloHerramientas].habilitado);
+        for (int i = 0; i < kNumeroOpciones[kTituloHerramientas]; ++i) {
+            if (i == kOpcionCalibracion) {
+                continue;
+            }
+            const bool antes = sin.titulos[kTituloHerramientas].habilitado &&
+                               sin.opcion(kTituloHerramientas, i).habilitado;
+            const bool ahora = con.opcion(kTituloHerramientas, i).habilitado;
+            EXPECT_EQ(ahora, antes) << "entry " << i;
+        }
+        // Nothing else changes.
+        for (int t = 0; t < kNumeroTitulos; ++t) {
+            if (t != kTituloHerramientas) {
+                EXPECT_EQ(con.titulos[t], sin.titulos[t]) << "title " << t;
+            }
+        }
+        EXPECT_EQ(con.botones, sin.botones);
+    }
+}

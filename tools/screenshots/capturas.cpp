@@ -9,6 +9,7 @@
 #include "support/kit/charting_kit_inspect.h"
 #include "history/frm_historico_adquisicion.h"
 #include "common/dialogos.h"
+#include "shell/disponibilidad.h"
 #include "shell/fabrica_ventanas.h"
 #include "shell/frm_mdi_principal.h"
 #include "common/mod_global.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -101,7 +103,9 @@ int main(int argc, char** argv) {
     // The simulated board.
     const QString enlace = carpeta.filePath(QStringLiteral("placa"));
     QProcess placa;
-    placa.start(QStringLiteral(ORVANTO_BOARD_PROGRAM), {QStringLiteral("--link"), enlace});
+    const QString control = carpeta.filePath(QStringLiteral("peso"));
+    placa.start(QStringLiteral(ORVANTO_BOARD_PROGRAM),
+                {QStringLiteral("--link"), enlace, QStringLiteral("--control"), control});
     QElapsedTimer reloj;
     reloj.start();
     while (!QFileInfo::exists(enlace) && reloj.elapsed() < 5000) {
@@ -133,6 +137,38 @@ int main(int argc, char** argv) {
         return 1;
     }
     principal.menuAccionesAdquisicionOpciones_Click(3);
+    subPausa(1500);
+
+    // Calibration: the first point with nothing hung, the second with 50 g; the dialog is taken
+    // with both points shown, then cancelled so that the pictures below stay in volts.
+    const auto cuelga = [&control](int gramos) {
+        QFile fifo(control);
+        if (fifo.open(QIODevice::WriteOnly)) {
+            fifo.write(QStringLiteral("peso %1\n").arg(gramos).toLatin1());
+        }
+    };
+    bool calibracionGuardada = false;
+    QTimer::singleShot(400, [&] {
+        QWidget* dialogo = QApplication::activeModalWidget();
+        if (dialogo == nullptr) {
+            return;
+        }
+        dialogo->findChild<QPushButton*>(QStringLiteral("cmdTomar1"))->click();
+        cuelga(50);
+        QTimer::singleShot(1300, [&, dialogo] {
+            dialogo->findChild<QPushButton*>(QStringLiteral("cmdTomar2"))->click();
+            subPausa(300);
+            calibracionGuardada = fntGuarda(&principal, salida + QStringLiteral("/calibracion.png"));
+            cuelga(0);
+            dialogo->findChild<QPushButton*>(QStringLiteral("cmdCancelar"))->click();
+        });
+    });
+    principal.menuHerramientasOpciones_Click(kOpcionCalibracion);
+    if (!calibracionGuardada) {
+        std::fprintf(stderr, "could not take the calibration dialog\n");
+        return 1;
+    }
+    subPausa(1200);
     auto* amplitud = adquisicion->findChild<QScrollBar*>(QStringLiteral("vscAmplitud"));
     auto* frecuencia = adquisicion->findChild<QScrollBar*>(QStringLiteral("vscFrecuencia"));
     subPausa(800);
