@@ -85,6 +85,19 @@ int32_t WGSetDataCursorVB(int32_t hGraph, int32_t hArea, int32_t a, int32_t iMes
                           int32_t hXAxis, int32_t hYAxis, int32_t c, int32_t d, int32_t e, int32_t f);
 int32_t WGMoveDataCursor(int32_t hGraph, int32_t hCursor, double x, double y, int32_t a);
 
+// --- Marks ---
+// A mark is a dashed vertical line across a graph with, when bShowText, its text at the top of the
+// plot area beside the line (on one line, cut to 24 characters with "…"; the whole text is kept).
+// Marks end with their graph and page.
+// A mark at time x; its descriptor, or 0.
+int32_t WGAddMark(int32_t hGraph, double x, const QString& szText, bool bShowText);
+// A mark on a scrolling graph at its newest sample (the last value given to WRUpdateData); its
+// descriptor, or 0 (also while the graph has no sample). It scrolls with the samples and goes when
+// its sample leaves the graph.
+int32_t WRAddMark(int32_t hGraph, const QString& szText, bool bShowText);
+// Takes all the graph's marks off it.
+int32_t WGDeleteMarks(int32_t hGraph);
+
 // --- Printing ---
 int32_t WGPrinterSetup(QWidget* hWnd);
 int32_t WGPrintOptionsDlg();

@@ -84,6 +84,7 @@ int32_t WRSetScrollGraph(int32_t hGraph, int32_t hDynDataSet, double dblPeriod, 
     d->curva->setLayer(kCapaViva);
     tiempo->setLayer(kCapaViva);
     g->desplazamiento = d->h;
+    colocaCapaMarcas(*g); // marks given before scroll with the samples, over them
     g->propios.push_back(d->h);
     Registro& r = e.tabla.at(hDynDataSet);
     if (r.grafico == 0) {
@@ -118,8 +119,13 @@ int32_t WRUpdateData(int32_t hDynDataSet, double& dblValue, int32_t hGraph) {
         return 0;
     d->curva->addData(d->clave(d->n), dblValue);
     ++d->n;
-    if (d->n > d->capacidad)
-        d->curva->data()->removeBefore(d->clave(d->n - d->capacidad));
+    if (d->n > d->capacidad) {
+        const double desde = d->clave(d->n - d->capacidad);
+        d->curva->data()->removeBefore(desde);
+        // A mark goes with the sample it stands on.
+        if (!d->grafico->marcas.empty() && d->grafico->marcas.front().x < desde)
+            recortaMarcas(*d->grafico, desde);
+    }
     Pagina& p = *d->grafico->pagina;
     if ((p.capasPropias & kVivo) == 0)
         animaCapa(p, kVivo);

@@ -31,6 +31,15 @@ const std::array<QColor, 16> kPapel = {
     QColor(0x2e, 0x6f, 0xc0), QColor(0x1c, 0x96, 0x3c), QColor(0x10, 0x8a, 0x8a),
     QColor(0xd0, 0x1c, 0x1c), QColor(0xb0, 0x2a, 0xa0), QColor(0xb0, 0x78, 0x00),
     QColor(0x20, 0x24, 0x28)};
+// Marks are in a purple that none of the traces, grids and cursors use (the nearest, the blue of a
+// data cursor, has no red in it): light on the screen, dark on paper. Their text is light on a dark
+// box on the screen and nearly black on a white box on paper, so that it reads over traces and grid
+// lines in both.
+const QColor kMarcaPantalla(0xd4, 0x9e, 0xff);
+const QColor kMarcaPapel(0x6e, 0x24, 0xa8);
+const QColor kTextoMarcaPantalla(0xf2, 0xf3, 0xf7);
+const QColor kFondoMarcaPantalla(0x26, 0x20, 0x3c, 230);
+const QColor kFondoMarcaPapel(0xff, 0xff, 0xff, 240);
 const QColor kFondoGrafico(0x15, 0x1a, 0x20); // around the plot area, on the screen
 const QColor kFondoArea(0x0b, 0x0f, 0x13);    // inside the plot area, on the screen
 constexpr int kAlfaRejilla = 90;              // grid lines are a dimmed axis colour
@@ -128,6 +137,29 @@ QColor fondoArea(Aspecto a) {
 
 QColor colorTitulos(Aspecto a) {
     return colorDe(15, a);
+}
+
+// Dashes of 4 and gaps of 3 line widths, a little longer than the grid's dots and the cursors'
+// dashes beside them.
+QPen lapizMarca(Aspecto a) {
+    QPen pen(a == Aspecto::Pantalla ? kMarcaPantalla : kMarcaPapel, 1, Qt::CustomDashLine);
+    pen.setDashPattern({4.0, 3.0});
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+QColor colorTextoMarca(Aspecto a) {
+    return a == Aspecto::Pantalla ? kTextoMarcaPantalla : colorDe(15, a);
+}
+
+QColor fondoTextoMarca(Aspecto a) {
+    return a == Aspecto::Pantalla ? kFondoMarcaPantalla : kFondoMarcaPapel;
+}
+
+QFont fuenteMarcas(Aspecto a) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(8);
+    return fuente(f, a);
 }
 
 void aplicaAspecto(Grafico& g, Aspecto a) {

@@ -174,11 +174,12 @@ PlotPagina::PlotPagina(int32_t pagina, QWidget* padre) : QCustomPlot(padre), pag
     setAutoAddPlottableToLegend(false);
     plotLayout()->clear(); // the default axis rect and its legend: each graph brings its own rect
     addLayer(kCapaFondo, layer(QStringLiteral("background")), QCustomPlot::limBelow);
+    addLayer(kCapaMarcas, layer(QStringLiteral("main")), QCustomPlot::limAbove);
     addLayer(kCapaCursores, layer(QStringLiteral("overlay")), QCustomPlot::limAbove);
     addLayer(kCapaViva, layer(kCapaCursores), QCustomPlot::limAbove);
     // One paint buffer for everything, until a layer needs redrawing on its own.
-    for (QCPLayer* capa :
-         {layer(QStringLiteral("overlay")), layer(kCapaCursores), layer(kCapaViva)})
+    for (QCPLayer* capa : {layer(kCapaMarcas), layer(QStringLiteral("overlay")),
+                           layer(kCapaCursores), layer(kCapaViva)})
         capa->setMode(QCPLayer::lmLogical);
     setCurrentLayer(QStringLiteral("main"));
 }
@@ -394,6 +395,7 @@ void quitaGrafico(Pagina& p, Grafico& g) {
         plot.removeItem(c.marca);
     }
     plot.removeItem(g.lineaCursorX);
+    quitaCapaMarcas(g);
     delete g.marco; // with its axis rect and title; the layout lets go of it
     colocaPlot(p);
 }

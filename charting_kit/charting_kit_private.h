@@ -6,8 +6,9 @@
 // The files: charting_kit_state.cpp (descriptor table, state, freeing), charting_kit_pages.cpp
 // (pages, layout, redraws), charting_kit_graphs.cpp (graphs, axes, text, static data),
 // charting_kit_look.cpp (screen and paper looks), charting_kit_live.cpp (scrolling graphs),
-// charting_kit_mouse.cpp (mouse routines, X cursor, data cursors) and charting_kit_printing.cpp. The
-// read-only look used by tests (tests/support/kit/charting_kit_inspect.cpp) includes this header too.
+// charting_kit_mouse.cpp (mouse routines, X cursor, data cursors), charting_kit_marks.cpp (marks)
+// and charting_kit_printing.cpp. The read-only look used by tests
+// (tests/support/kit/charting_kit_inspect.cpp) includes this header too.
 #pragma once
 
 #include "charting_kit/charting_kit.h"
@@ -41,7 +42,8 @@ enum class Clase : uint8_t {
     Desplazamiento,
     Etiquetas,
     Cursor,
-    Ventana
+    Ventana,
+    Marca
 };
 enum class QueEje : uint8_t { X, Y, Tiempo };
 
@@ -120,6 +122,29 @@ struct CursorDatos {
     QCPItemStraightLine* linea = nullptr;
     QCPItemTracer* marca = nullptr;
 };
+
+// A mark: a dashed vertical line across the graph at x and, when asked, a short text at the top of
+// the plot area beside it. The whole text is kept; the graph shows it on one line, cut to
+// kCaracteresMarca characters.
+struct MarcaGrafico {
+    int32_t h = 0;
+    double x = 0.0;
+    QString texto;      // as given
+    QString textoCorto; // as drawn: one line, at most kCaracteresMarca characters ("…" when cut)
+    bool conTexto = false;
+};
+
+inline constexpr int kCaracteresMarca = 24;
+
+// Where a graph's marks are drawn now, in the plot's pixels (or paper units while printing).
+struct MarcaDispuesta {
+    size_t indice = 0; // into Grafico::marcas
+    double px = 0.0;   // the line
+    QRectF caja;       // the text's background; empty when the text is not drawn
+    int fila = -1;     // row of texts the box is in, from the top; -1 without text
+};
+
+class CapaMarcas;
 
 // A static data set, held once: the trace that draws it reads this very container. Keys that never
 // go back are kept for a graph line; a set whose time restarts is kept, and drawn, in the order
@@ -212,7 +237,9 @@ struct Grafico {
     double cursorX = 0;
     QCPItemStraightLine* lineaCursorX = nullptr;
     int64_t repintados = 0;
-    std::vector<int32_t> propios; // descriptors that end with the graph
+    std::vector<int32_t> propios;     // descriptors that end with the graph
+    std::vector<MarcaGrafico> marcas; // in order of x
+    CapaMarcas* capaMarcas = nullptr; // draws them; made with the first mark
 
     QCPAxis* ejeQCP(QueEje que) const {
         return que == QueEje::Y ? rect->axis(QCPAxis::atLeft) : rect->axis(QCPAxis::atBottom);
@@ -278,6 +305,7 @@ inline constexpr double kResolucionPapel = 144.0;
 
 // Layers of a page plot, bottom to top, besides QCustomPlot's own.
 inline const QString kCapaFondo = QStringLiteral("fondo");       // page and graph backgrounds
+inline const QString kCapaMarcas = QStringLiteral("marcas");     // marks of static graphs
 inline const QString kCapaCursores = QStringLiteral("cursores"); // data cursors, X cursor
 inline const QString kCapaViva = QStringLiteral("viva");         // scrolling traces, time axes
 
@@ -330,6 +358,11 @@ QColor fondoGrafico(Aspecto a);
 QColor fondoArea(Aspecto a);
 QColor colorTitulos(Aspecto a);
 QFont fuente(const QFont& f, Aspecto a);
+// Marks: their dashed line, their text and the small background under it.
+QPen lapizMarca(Aspecto a);
+QColor colorTextoMarca(Aspecto a);
+QColor fondoTextoMarca(Aspecto a);
+QFont fuenteMarcas(Aspecto a);
 // Gives every element of a graph the colours and fonts of the look.
 void aplicaAspecto(Grafico& g, Aspecto a);
 // Locale of every number the kit writes: the program's, without group separators.
@@ -358,6 +391,26 @@ void alMover(int32_t pagina, QMouseEvent* evento);
 void alSoltar(int32_t pagina, QMouseEvent* evento);
 // The X cursor line of a new graph.
 QCPItemStraightLine* nuevaLineaCursorX(Grafico& g);
+
+// --- Marks (charting_kit_marks.cpp) ------------------------------------------------------------
+
+// The text of a mark as a graph shows it: on one line, cut to kCaracteresMarca characters.
+QString textoCortoMarca(const QString& texto);
+// Where the graph's marks in view are drawn in the given look, with the plot laid out as it is now.
+// Texts go at the top of the plot area beside their line (to its right while there is room, else
+// pushed left to stay inside), in up to three rows so that close marks do not cover each other; a
+// text for which no row has room is left out.
+std::vector<MarcaDispuesta> disponMarcas(const Grafico& g, Aspecto a);
+// A scrolling graph keeps a mark while the sample it stands on is kept: the marks before `desde`
+// go.
+void recortaMarcas(Grafico& g, double desde);
+// Frees the descriptors of all the graph's marks and forgets them.
+void olvidaMarcas(Grafico& g);
+// The layer the graph's marks are drawn on: the live layer when the graph scrolls, so that they
+// move with its samples.
+void colocaCapaMarcas(Grafico& g);
+// Takes the graph's marks off the plot (the graph leaves the page).
+void quitaCapaMarcas(Grafico& g);
 
 // --- Printing (charting_kit_printing.cpp) -------------------------------------------------------
 

@@ -93,6 +93,7 @@ void liberaRegistroGrafico(int32_t h, bool quitaDelPlot) {
             e.tabla.erase(r);
         }
     }
+    olvidaMarcas(g);
     Pagina& p = *g.pagina;
     p.graficos.erase(std::remove(p.graficos.begin(), p.graficos.end(), h), p.graficos.end());
     if (p.graficoPulsado == h)

@@ -104,6 +104,24 @@ std::optional<InfoGrafico> infoGrafico(int32_t hGrafico) {
     }
     for (const CursorDatos& c : g->cursores)
         i.cursores.push_back(InfoCursor{c.h, c.visible, c.x, c.y});
+    for (const MarcaGrafico& m : g->marcas) {
+        InfoMarca info;
+        info.marca = m.h;
+        info.x = m.x;
+        info.texto = m.texto;
+        info.conTexto = m.conTexto;
+        info.textoDibujado = m.textoCorto;
+        i.marcas.push_back(info);
+    }
+    for (const MarcaDispuesta& d : disponMarcas(*g, Aspecto::Pantalla)) {
+        InfoMarca& info = i.marcas.at(d.indice);
+        info.enVista = true;
+        info.pixelX = static_cast<int>(std::lround(d.px));
+        if (!d.caja.isEmpty()) {
+            info.caja = d.caja.toAlignedRect();
+            info.fila = d.fila;
+        }
+    }
     i.cursorXActivo = g->cursorXActivo;
     i.posicionCursorX = g->cursorX;
     i.hwnd = g->ventana;

@@ -43,6 +43,21 @@ struct InfoCursor {
     double y = 0.0;
 };
 
+// One mark of a graph (WGAddMark, WRAddMark), as the screen shows it now.
+struct InfoMarca {
+    int32_t marca = 0;
+    double x = 0.0;        // time, in graph units
+    QString texto;         // the whole text given
+    bool conTexto = false; // its text was asked for
+    QString textoDibujado; // the text as the graph writes it: one line, cut with "…"
+    bool enVista = false;  // its line is drawn (x inside the visible range)
+    int pixelX = 0;        // where its line is drawn inside widgetGrafico(grafico)
+    // Where its text is drawn inside widgetGrafico(grafico), and in which row of texts from the
+    // top; an empty box and row -1 when no text is drawn (not asked, out of view, or no room).
+    QRect caja;
+    int fila = -1;
+};
+
 struct InfoGrafico {
     int32_t grafico = 0;
     int32_t pagina = 0;
@@ -72,6 +87,8 @@ struct InfoGrafico {
     QColor colorTrazo;
     std::vector<InfoTrazo> trazos;
     std::vector<InfoCursor> cursores;
+    // Marks in order of time, those out of view included.
+    std::vector<InfoMarca> marcas;
     // Vertical line that follows the mouse while a button is held (WGStartXCursor).
     bool cursorXActivo = false;
     double posicionCursorX = 0.0;
