@@ -91,10 +91,11 @@ int32_t WGMoveDataCursor(int32_t hGraph, int32_t hCursor, double x, double y, in
 // Marks end with their graph and page.
 // A mark at time x; its descriptor, or 0.
 int32_t WGAddMark(int32_t hGraph, double x, const QString& szText, bool bShowText);
-// A mark on a scrolling graph at its newest sample (the last value given to WRUpdateData); its
-// descriptor, or 0 (also while the graph has no sample). It scrolls with the samples and goes when
-// its sample leaves the graph.
-int32_t WRAddMark(int32_t hGraph, const QString& szText, bool bShowText);
+// A mark on a scrolling graph at its newest sample (the last value given to WRUpdateData), or
+// lngSamplesBack samples before it (the oldest still on the graph when it has fewer); 0 while the
+// graph has none. It scrolls with the samples and goes when its sample leaves the graph.
+int32_t WRAddMark(int32_t hGraph, const QString& szText, bool bShowText,
+                  int32_t lngSamplesBack = 0);
 // Takes all the graph's marks off it.
 int32_t WGDeleteMarks(int32_t hGraph);
 

@@ -234,15 +234,17 @@ int32_t WGAddMark(int32_t hGraph, double x, const QString& szText, bool bShowTex
     return agregaMarca(*g, x, szText, bShowText);
 }
 
-int32_t WRAddMark(int32_t hGraph, const QString& szText, bool bShowText) {
+int32_t WRAddMark(int32_t hGraph, const QString& szText, bool bShowText,
+                  int32_t lngSamplesBack) {
     Grafico* g = grafico(hGraph);
-    if (g == nullptr)
+    if (g == nullptr || lngSamplesBack < 0)
         return 0;
     auto it = estado().desplazamientos.find(g->desplazamiento);
     if (it == estado().desplazamientos.end() || it->second->n == 0)
         return 0;
     const Desplazamiento& d = *it->second;
-    return agregaMarca(*g, d.clave(d.n - 1), szText, bShowText);
+    const int64_t atras = std::min<int64_t>(lngSamplesBack, d.n - 1);
+    return agregaMarca(*g, d.clave(d.n - 1 - atras), szText, bShowText);
 }
 
 int32_t WGDeleteMarks(int32_t hGraph) {
