@@ -20,12 +20,14 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -81,12 +83,14 @@ void frmAdquisicion::subConstruyeControles() {
         caja->setGeometry(t(30), t(arriba), t(1005), t(alto));
         return caja;
     };
-    // Frequency and amplitude at the top, the force readout below them.
-    alto = 2850;
+    // Frequency and amplitude at the top, the force readout and the comment field below them.
+    alto = 2430;
     fraMArco2 = marco(QStringLiteral("Frec."), QStringLiteral("fraMArco2"), 30);
-    fraMArco1 = marco(QStringLiteral("Amp."), QStringLiteral("fraMArco1"), 2925);
-    alto = 1020;
-    fraMArco3 = marco(QStringLiteral("Fuerza"), QStringLiteral("fraMArco3"), 5820);
+    fraMArco1 = marco(QStringLiteral("Amp."), QStringLiteral("fraMArco1"), 2490);
+    alto = 930;
+    fraMArco3 = marco(QStringLiteral("Fuerza"), QStringLiteral("fraMArco3"), 4950);
+    alto = 930;
+    fraMArco4 = marco(QStringLiteral("Comentario"), QStringLiteral("fraMArco4"), 5925);
 
     const auto barra = [&](QGroupBox* caja, const QString& nombre, int maximo, int valor) {
         auto* vsc = new QScrollBar(Qt::Vertical, caja);
@@ -101,13 +105,13 @@ void frmAdquisicion::subConstruyeControles() {
         // One change when the thumb is released, not one per pixel dragged.
         vsc->setTracking(false);
         vsc->setEnabled(false);
-        vsc->setGeometry(t(315), t(330), t(375), t(2010));
+        vsc->setGeometry(t(315), t(330), t(375), t(1620));
         return vsc;
     };
     vscFrecuencia = barra(fraMArco2, QStringLiteral("vscFrecuencia"), kNumeroDivisores - 1, 1);
     vscAmplitud = barra(fraMArco1, QStringLiteral("vscAmplitud"), 255, 0);
 
-    int arriba = 2430;
+    int arriba = 2010;
     const auto lectura = [&](QGroupBox* caja, const QString& nombre, const QString& texto,
                              const QColor& fondo) {
         auto* etiqueta = new QLabel(texto, caja);
@@ -128,10 +132,20 @@ void frmAdquisicion::subConstruyeControles() {
                             QColor(0x00, 0xFF, 0x00));
     lblAmplitud = lectura(fraMArco1, QStringLiteral("lblAmplitud"), QStringLiteral("0.0 V"),
                           QColor(0xFF, 0xFF, 0x00));
-    arriba = 450;
+    arriba = 420;
     lblFuerza = lectura(fraMArco3, QStringLiteral("lblFuerza"), QStringLiteral("—"),
                         QColor(0xFF, 0xFF, 0xFF));
     lblFuerza->setToolTip(QStringLiteral("Fuerza media del último cuarto de segundo"));
+
+    txtComentario = new QLineEdit(fraMArco4);
+    txtComentario->setObjectName(QStringLiteral("txtComentario"));
+    txtComentario->setFont(fntFuenteArial(8.25, false));
+    txtComentario->setGeometry(t(45), t(420), t(915), t(360));
+    txtComentario->setToolTip(
+        QStringLiteral("Escribe un comentario y pulsa Intro: queda marcado en la muestra actual"));
+    txtComentario->setMaxLength(500);
+    txtComentario->setEnabled(false);
+    connect(txtComentario, &QLineEdit::returnPressed, this, &frmAdquisicion::txtComentario_Enter);
 
     tmrLectura = new QTimer(this);
     tmrLectura->setObjectName(QStringLiteral("tmrLectura"));
@@ -482,6 +496,10 @@ void frmAdquisicion::tmrLectura_Timer() {
     if (bCerrada) {
         return;
     }
+    // A stimulation change that has settled gets its mark.
+    if (const auto marca = marcasEstimulo_.fntMarcaDebida(fntRelojMilisegundos())) {
+        subColocaMarca(marca->strTexto, marca->lngMuestra, marca->lngPosicionGrabacion);
+    }
     const std::optional<MuestrasRecientes::Media> media =
         muestrasRecientes_.fntMedia(fntRelojMilisegundos(), kVentanaLecturaMs);
     if (!media) {
@@ -490,6 +508,54 @@ void frmAdquisicion::tmrLectura_Timer() {
     const QString texto = fntTextoFuerza(media->dblVoltios, calibracion_);
     if (lblFuerza->text() != texto) {
         lblFuerza->setText(texto);
+    }
+}
+
+// --- Marks ---
+
+void frmAdquisicion::evAnadeMarca() {
+    if (bCerrada || !txtComentario->isEnabled()) {
+        return;
+    }
+    txtComentario->setFocus(Qt::ShortcutFocusReason);
+    txtComentario->selectAll();
+}
+
+void frmAdquisicion::subNotaCambioEstimulo() {
+    const bool bGrabando = iEstadoAdquisicion == kEstadoGrabando;
+    marcasEstimulo_.subCambio(intValorFrecuencia, intValorAmplitud, lngNumeroMuestras,
+                              fntRelojMilisegundos(),
+                              bGrabando ? fntLeePunteroEscritura(iNumeroVentana) : -1);
+}
+
+void frmAdquisicion::txtComentario_Enter() {
+    const QString texto = txtComentario->text().simplified();
+    if (bCerrada || texto.isEmpty() ||
+        (iEstadoAdquisicion != kEstadoEnMarcha && iEstadoAdquisicion != kEstadoGrabando)) {
+        return;
+    }
+    // On the newest sample (or, before the first, on the first to come).
+    int32_t posicion = -1;
+    if (iEstadoAdquisicion == kEstadoGrabando) {
+        posicion = std::max(0, fntLeePunteroEscritura(iNumeroVentana) - 1);
+    }
+    subColocaMarca(texto, lngNumeroMuestras - 1, posicion);
+    txtComentario->clear();
+}
+
+void frmAdquisicion::subColocaMarca(const QString& strTexto, int64_t lngMuestra,
+                                    int32_t lngPosicionGrabacion) {
+    if (lngPosicionGrabacion >= 0 &&
+        fntAnadeMarcaBuffer(iNumeroVentana, lngPosicionGrabacion, strTexto.toStdString()) == 0) {
+        bGrabacionPendiente = true;
+    }
+    // On every live graph, as far back as the sample it marks; the text on the force graph.
+    const auto atras = static_cast<int32_t>(
+        std::clamp<int64_t>(lngNumeroMuestras - 1 - lngMuestra, 0, lngTamanoBuffer));
+    for (int32_t grafico : {lGraficoFuerza, lGraficoAmplitud, lGraficoFrecuencia}) {
+        if (grafico != 0) {
+            WRAddMark(grafico, strTexto, grafico == lGraficoFuerza, atras);
+        }
     }
 }
 

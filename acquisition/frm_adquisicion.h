@@ -5,6 +5,7 @@
 #pragma once
 
 #include "acquisition/calibracion_fuerza.h"
+#include "acquisition/marcas_estimulo.h"
 #include "common/calibracion.h"
 #include "common/frm_ventana_hija.h"
 #include "stimulator/serial_control.h"
@@ -47,6 +48,7 @@ public:
     void evImprimeMuñeco() override;
     void evPropiedadesVentana() override;
     void evCalibraFuerza() override;
+    void evAnadeMarca() override;
     void evPintaValores(double& dblFuerza, double& dblFrecuencia, double& dblAmplitud) override;
     void evGrabaHistorico() override;
     GrabacionFinal fntGrabaAlTerminar(const QString& strCarpeta) override;
@@ -78,6 +80,12 @@ private:
     // Makes a calibration (or none) this window's: the force range follows it into the new scale,
     // the graphs are drawn again with the unit in their title.
     void subAplicaCalibracion(const std::optional<Calibracion>& calibracion);
+    // Marks: a stimulation change noted for its automatic mark, a typed comment, and one mark put
+    // on the live graphs at the window's sample lngMuestra (0 the first it received), and into the
+    // recording at lngPosicionGrabacion when that is a recorded sample (-1: none).
+    void subNotaCambioEstimulo();
+    void txtComentario_Enter();
+    void subColocaMarca(const QString& strTexto, int64_t lngMuestra, int32_t lngPosicionGrabacion);
     void subRefrescaDisponibilidad();
     // Start operations shared by evInciaAdquisicion and intGrabaInciaAdquisicion: the board taken
     // (the port opened), then state, timer and bars, in one step.
@@ -142,6 +150,8 @@ private:
     std::optional<Calibracion> calibracion_;
     // The last second or so of force samples, for the calibration dialog and the readout.
     MuestrasRecientes muestrasRecientes_;
+    // The stimulation changes waiting to be marked.
+    MarcasEstimulo marcasEstimulo_;
 
     // Chart handles (0 = none).
     int32_t lPagina = 0;
@@ -176,6 +186,8 @@ private:
     QLabel* lblAmplitud = nullptr;
     QGroupBox* fraMArco3 = nullptr; // "Fuerza"
     QLabel* lblFuerza = nullptr;
+    QGroupBox* fraMArco4 = nullptr; // "Comentario"
+    class QLineEdit* txtComentario = nullptr;
     QTimer* tmrSegundo = nullptr;
     QTimer* tmrLectura = nullptr;
     QWidget* pagina = nullptr; // the chart page widget, when there is one

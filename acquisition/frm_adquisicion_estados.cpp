@@ -14,6 +14,7 @@
 #include "stimulator/sesion_placa.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
@@ -26,6 +27,9 @@ bool frmAdquisicion::blnEstaEnPausa() {
 }
 
 void frmAdquisicion::subHabilitaBarras(bool bHabilita) {
+    // Comments are typed while the window runs or records (the state is set before this runs).
+    txtComentario->setEnabled(iEstadoAdquisicion == kEstadoEnMarcha ||
+                              iEstadoAdquisicion == kEstadoGrabando);
     // While one of the bars' commands is going out they stay disabled: the handler that sends it
     // enables them at its end, as the state then says.
     if (bHabilita && iEnviosEnCurso > 0) {
@@ -85,6 +89,8 @@ void frmAdquisicion::subInicia(int16_t iEstadoDestino) {
             principal->subAjustaEstadoAdquisicion(this, iEstadoAdquisicion, true);
         }
     }
+    // A change still settling belonged to what ran before; the way back to rest is marked anew.
+    marcasEstimulo_.subReinicia(intValorFrecuencia, intValorAmplitud);
     // Stimulation back to rest; each bar whose value changes queues its commands.
     subFijaAjusteBarra(vscAmplitud, 0);
     subFijaAjusteBarra(vscFrecuencia, 0);
@@ -240,6 +246,7 @@ void frmAdquisicion::vscAmplitud_Change() {
     subHabilitaBarras(false);
     intValorAmplitud = static_cast<int16_t>(fntAjusteBarra(vscAmplitud));
     lblAmplitud->setText(fntTextoAmplitud(intValorAmplitud));
+    subNotaCambioEstimulo();
     QList<std::optional<QByteArray>> ordenes = {fntTramaAmplitud(intValorAmplitud)};
     if (intValorFrecuencia == 0) {
         ordenes.append(fntTramaAmplitud(0));
@@ -254,6 +261,7 @@ void frmAdquisicion::vscFrecuencia_Change() {
     subHabilitaBarras(false);
     intValorFrecuencia = static_cast<int16_t>(fntAjusteBarra(vscFrecuencia));
     lblFrecuencia->setText(fntTextoFrecuencia(intValorFrecuencia));
+    subNotaCambioEstimulo();
     if (intValorFrecuencia != 0) {
         subEnviaOrdenes(
             {fntTramaFrecuencia(intTablaDivisores[static_cast<std::size_t>(intValorFrecuencia)]),

@@ -43,6 +43,10 @@ public:
     virtual void evPropiedadesVentana() {}
     // Force calibration of the rig, from this window's live samples.
     virtual void evCalibraFuerza() {}
+    // "Añadir Marca": the focus to the window's comment field.
+    virtual void evAnadeMarca() {}
+    // "Ir a Marca…": the list of a recording's marks, to jump to the page of one.
+    virtual void evListaMarcas() {}
     virtual void evInciaAdquisicion() {}
     virtual void evDetieneAdquisicion() {}
     virtual void evParaAdquisicion() {}

@@ -21,7 +21,11 @@ enum Titulo : int {
 };
 inline constexpr int kNumeroTitulos = 6;
 // Items of each title's item array.
-inline constexpr std::array<int, kNumeroTitulos> kNumeroOpciones = {11, 4, 4, 7, 1, 1};
+inline constexpr std::array<int, kNumeroTitulos> kNumeroOpciones = {11, 6, 6, 7, 1, 1};
+// "Acciones" → "Ir a Marca…" of a history window.
+inline constexpr int kOpcionListaMarcas = 5;
+// "Acciones" → "Añadir Marca" of an acquisition window.
+inline constexpr int kOpcionAnadeMarca = 5;
 // "Herramientas" → "Calibración…".
 inline constexpr int kOpcionCalibracion = 6;
 inline constexpr int kMaximoOpciones = 11;

@@ -345,6 +345,11 @@ void frmMDIPrincipal::menuAccionesAdquisicionOpciones_Click(int Index) {
     case 3:
         subSecuenciaGraba();
         break;
+    case kOpcionAnadeMarca:
+        if (fntOrdenPermitida(fntVentanaActiva(), Index)) {
+            fntVentanaActiva()->evAnadeMarca();
+        }
+        break;
     default:
         break;
     }
@@ -370,6 +375,9 @@ void frmMDIPrincipal::menuAccionesHistoricoOpciones_Click(int Index) {
         break;
     case 3:
         activa->evDelanteN();
+        break;
+    case kOpcionListaMarcas:
+        activa->evListaMarcas();
         break;
     default:
         break;

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -39,11 +40,12 @@ const std::array<DefinicionMenu, kNumeroTitulos>& fntDefinicionMenus() {
          "A&cciones",
          "menuAccionesAdquisicionOpciones",
          {"&Inicia Experimento", "&Detiene Experimento", "&Finaliza Experimento",
-          "&Graba e Inicia el Experimento"}},
+          "&Graba e Inicia el Experimento", "-", "Añadir &Marca"}},
         {"menuAccionesHistorico",
          "A&cciones",
          "menuAccionesHistoricoOpciones",
-         {"&Atrás 5 sg ", "A&trás 1 sg ", "&Delante 1sg ", "D&elante 5sg "}},
+         {"&Atrás 5 sg ", "A&trás 1 sg ", "&Delante 1sg ", "D&elante 5sg ", "-",
+          "Ir a &Marca…"}},
         {"menuHerramientas",
          "&Herramientas",
          "menuHerramientasOpciones",
@@ -140,6 +142,10 @@ void frmMDIPrincipal::subCreaMenus() {
             }
         }
     }
+    // "Añadir Marca" also answers its keys while its title is out of the menu bar.
+    QAction* marca = opciones_[kTituloAccionesAdquisicion][kOpcionAnadeMarca];
+    marca->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    addAction(marca);
     // "Ventanas Activas" opens the list of the open child windows; choosing one activates it.
     menuListaVentanas_ = new QMenu(this);
     menuListaVentanas_->setObjectName(QStringLiteral("menuListaVentanas"));

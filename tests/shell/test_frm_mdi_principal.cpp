@@ -16,8 +16,8 @@ TEST_F(PrincipalTest, ControlsCarryTheirCaptionsKeysAndTooltips) {
          "P&arámetros de Impresión", "&Imprimir", "-", "&Abrir Experimento", "&Graba Experimento",
          "-", "&Salir"},
         {"&Inicia Experimento", "&Detiene Experimento", "&Finaliza Experimento",
-         "&Graba e Inicia el Experimento"},
-        {"&Atrás 5 sg ", "A&trás 1 sg ", "&Delante 1sg ", "D&elante 5sg "},
+         "&Graba e Inicia el Experimento", "-", "Añadir &Marca"},
+        {"&Atrás 5 sg ", "A&trás 1 sg ", "&Delante 1sg ", "D&elante 5sg ", "-", "Ir a &Marca…"},
         {"&Propiedades", "-", "P&uerto Serie: COM 2", "-", "&Histórico Experimento", "-",
          "&Calibración…"},
         {"&Ventanas Activas"},
@@ -35,7 +35,10 @@ TEST_F(PrincipalTest, ControlsCarryTheirCaptionsKeysAndTooltips) {
                 EXPECT_TRUE(a->isSeparator()) << t << "/" << i;
             } else {
                 EXPECT_EQ(a->text(), QString::fromUtf8(lista[i])) << t << "/" << i;
-                EXPECT_TRUE(a->shortcut().isEmpty());
+                // Only "Añadir Marca" has keys of its own.
+                const bool marca = t == kTituloAccionesAdquisicion && i == kOpcionAnadeMarca;
+                EXPECT_EQ(a->shortcut(), marca ? QKeySequence(Qt::CTRL | Qt::Key_M)
+                                               : QKeySequence());
                 EXPECT_FALSE(a->isCheckable());
             }
         }

@@ -1,0 +1,102 @@
+// The stimulation marks: one mark where a burst of bar moves began, once the bars have stood still
+// for half a second, with the setting the burst ended on.
+#include "acquisition/formatos.h"
+#include "acquisition/marcas_estimulo.h"
+#include "common/mod_global.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct Movimiento {
+    uint32_t ms;
+    int16_t frecuencia;
+    int16_t amplitud;
+    int64_t muestra;
+};
+
+struct Caso {
+    const char* nombre;
+    uint32_t inicio; // the clock's first reading (near the wrap in one case)
+    std::vector<Movimiento> movimientos;
+    uint32_t consulta;                 // ms after the start when the mark is asked for
+    std::optional<int64_t> muestra;    // where the mark goes; nothing: no mark
+    int16_t frecuencia = 0, amplitud = 0; // the setting the mark names
+};
+
+class MarcasEstimuloCasos : public ::testing::TestWithParam<Caso> {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        subLlenaTablaDivisores();
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+
+TEST_P(MarcasEstimuloCasos, OneMarkWhereTheBurstBeganWithTheSettingItEndedOn) {
+    const Caso& c = GetParam();
+    MarcasEstimulo m;
+    m.subReinicia();
+    for (const Movimiento& mov : c.movimientos) {
+        m.subCambio(mov.frecuencia, mov.amplitud, mov.muestra, c.inicio + mov.ms);
+        // Never due while the bars are still moving.
+        EXPECT_FALSE(m.fntMarcaDebida(c.inicio + mov.ms + 1).has_value());
+    }
+    const uint32_t ultimo = c.movimientos.empty() ? 0 : c.movimientos.back().ms;
+    if (c.consulta >= ultimo + 1) {
+        EXPECT_FALSE(m.fntMarcaDebida(c.inicio + ultimo + MarcasEstimulo::kAsientoMs - 1));
+    }
+    const auto marca = m.fntMarcaDebida(c.inicio + c.consulta);
+    ASSERT_EQ(marca.has_value(), c.muestra.has_value());
+    if (marca) {
+        EXPECT_EQ(marca->lngMuestra, *c.muestra);
+        EXPECT_EQ(marca->strTexto, MarcasEstimulo::fntTextoAjuste(c.frecuencia, c.amplitud));
+    }
+    // Once only.
+    EXPECT_FALSE(m.fntMarcaDebida(c.inicio + c.consulta + 5000).has_value());
+    EXPECT_FALSE(m.pendiente());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, MarcasEstimuloCasos,
+    ::testing::Values(
+        Caso{"un_movimiento", 1000, {{0, 5, 100, 40}}, 500, 40, 5, 100},
+        Caso{"rafaga_de_clics", 1000, {{0, 1, 0, 10}, {90, 2, 0, 28}, {180, 3, 0, 46}, {400, 3, 12, 90}},
+             900, 10, 3, 12},
+        Caso{"rafaga_que_vuelve_al_principio", 1000, {{0, 1, 0, 10}, {100, 0, 0, 30}}, 600,
+             std::nullopt},
+        Caso{"amplitud_a_cero_hercios", 1000, {{0, 0, 200, 10}, {100, 0, 100, 30}}, 700,
+             std::nullopt},
+        Caso{"a_traves_de_la_vuelta_del_reloj", 0xFFFFFF00u, {{0, 44, 255, 7}, {300, 44, 200, 67}},
+             800, 7, 44, 200}),
+    [](const ::testing::TestParamInfo<Caso>& info) { return info.param.nombre; });
+
+TEST(MarcasEstimulo, BackToZeroHertzIsRestAndTheTextsReadAsThePanel) {
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    subLlenaTablaDivisores();
+    MarcasEstimulo m;
+    m.subReinicia();
+    m.subCambio(44, 128, 100, 0);
+    const auto estimulo = m.fntMarcaDebida(500);
+    ASSERT_TRUE(estimulo.has_value());
+    EXPECT_EQ(estimulo->strTexto,
+              QStringLiteral("Estímulo ") + fntTextoFrecuencia(44) + " · " + fntTextoAmplitud(128));
+    EXPECT_TRUE(estimulo->strTexto.endsWith(QStringLiteral(" Hz · 12,0 V")));
+    m.subCambio(0, 128, 400, 2000);
+    const auto reposo = m.fntMarcaDebida(2500);
+    ASSERT_TRUE(reposo.has_value());
+    EXPECT_EQ(reposo->strTexto, QStringLiteral("Reposo"));
+    EXPECT_EQ(reposo->lngMuestra, 400);
+    // A window that starts again from the bars' own setting marks nothing for it.
+    m.subReinicia(44, 128);
+    m.subCambio(44, 128, 500, 3000);
+    EXPECT_FALSE(m.fntMarcaDebida(4000).has_value());
+    QLocale::setDefault(QLocale::c());
+}
+
+} // namespace
