@@ -4,6 +4,7 @@
 #include "charting_kit/charting_kit.h"
 #include "sample_buffer/sample_buffer.h"
 #include "history/lecturas.h"
+#include "history/lista_marcas.h"
 #include "history/mod_manejo_cursores.h"
 #include "common/dialogos.h"
 #include "common/mod_global.h"
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -142,6 +144,14 @@ void frmHistoricoAdquisicion::subCargaVentana() {
     bCancelaCierre = true;
     lngMuestrasSegundo = kMuestrasSegundoGrabacion;
     iSegundosPagina = 5;
+    marcas_.clear();
+    for (const MarcaBuffer& m : fntLeeMarcasBuffer(iNumeroVentana)) {
+        MuestraBuffer muestra;
+        fntLeeBufferMuestra(muestra, iNumeroVentana, m.lngPosicion);
+        if (muestra.iFinBuffer == 0) {
+            marcas_.push_back({m.lngPosicion, muestra.dblTiempo, QString::fromStdString(m.strTexto)});
+        }
+    }
     setWindowTitle(QStringLiteral("Histórico del Experimento: ") + strNombreExternoAdquisicion +
                    QStringLiteral(" (") + strNombreInternoAdquisicion + QStringLiteral(")"));
 
@@ -267,6 +277,32 @@ void frmHistoricoAdquisicion::evPropiedadesVentana() {
     }
 }
 
+void frmHistoricoAdquisicion::evListaMarcas() {
+    if (marcas_.empty()) {
+        PeticionMensaje peticion;
+        peticion.padre = this;
+        peticion.icono = QMessageBox::Information;
+        peticion.titulo = QStringLiteral("Marcas");
+        peticion.texto = QStringLiteral("Esta grabación no tiene marcas");
+        fntMensaje(peticion);
+        return;
+    }
+    QStringList lineas;
+    for (const MarcaHistorico& m : marcas_) {
+        lineas << fntTextoLectura(Magnitud::Tiempo, m.dblTiempo) + QStringLiteral("  ") +
+                      m.strTexto.simplified();
+    }
+    QPointer<frmHistoricoAdquisicion> yo = this;
+    const std::optional<int> elegida = fntEligeMarca(this, lineas);
+    // The window may have closed while the list was up.
+    if (!yo || !elegida || !bCancelaCierre || *elegida >= static_cast<int>(marcas_.size())) {
+        return;
+    }
+    iNumeroSegundosAvanzados =
+        fntPaginaDeTiempo(marcas_[static_cast<std::size_t>(*elegida)].dblTiempo, iSegundosPagina);
+    subDibujaPagina();
+}
+
 void frmHistoricoAdquisicion::evPreparaImpresora() {
     WGPrinterSetup(this);
 }
@@ -325,6 +361,18 @@ void frmHistoricoAdquisicion::subCreaPagina(DatosPagina& datos, int32_t lngMuest
                 subGraficoFrecuencia(lPagina, area, datos.dblTiempos.data(),
                                      datos.dblFrecuencias.data(), lngMuestras);
                 break;
+            }
+        }
+        // The marks inside the page's seconds, on every graph; their text on the force graph.
+        const double inicio = iNumeroSegundosAvanzados;
+        const double fin = inicio + iSegundosPagina;
+        for (const MarcaHistorico& m : marcas_) {
+            if (m.dblTiempo >= inicio && m.dblTiempo <= fin) {
+                for (const DescriptoresGrafico* g : {&grFuerza, &grAmplitud, &grFrecuencia}) {
+                    if (g->lGrafico != 0) {
+                        WGAddMark(g->lGrafico, m.dblTiempo, m.strTexto, g == &grFuerza);
+                    }
+                }
             }
         }
         WGUpdatePage(lPagina);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QFrame;
 class QGroupBox;
@@ -63,6 +64,13 @@ public:
     DescriptoresGrafico grFrecuencia;
     // The page arrays of the current page.
     DatosPagina datosPagina;
+    // The recording's marks (sample index, text), read at load.
+    struct MarcaHistorico {
+        int32_t lngPosicion = 0;
+        double dblTiempo = 0;
+        QString strTexto;
+    };
+    std::vector<MarcaHistorico> marcas_;
 
     // Colour indices of the data cursors of "Punto 1" and "Punto 2" (the last argument of the
     // kit's data cursor routines): blue, and violet, which stands out on every trace colour (red
@@ -87,6 +95,7 @@ public:
     void evPreparaImpresora() override;
     void evParametrosImpresion() override;
     void evImprimeMuñeco() override;
+    void evListaMarcas() override;
     void subCerrarVentana() override;
 
     // --- Measuring cursors, from the mouse routines of modManejoCursores ---

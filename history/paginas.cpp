@@ -3,6 +3,7 @@
 #include "sample_buffer/sample_buffer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 void DatosPagina::subVacia() {
@@ -128,4 +129,12 @@ int16_t fntPaginaDelante(int16_t iInicio) {
 
 int16_t fntPaginaDelanteN(int16_t iInicio) {
     return fntAvanza(iInicio, 5);
+}
+
+int16_t fntPaginaDeTiempo(double dblTiempo, int16_t iSegundosPagina) {
+    const double inicio = std::floor(dblTiempo - iSegundosPagina / 2.0);
+    if (!(inicio > 0)) {
+        return 0;
+    }
+    return static_cast<int16_t>(std::min(inicio, 32767.0));
 }

@@ -66,3 +66,7 @@ int16_t fntPaginaAtras(int16_t iInicio);
 int16_t fntPaginaAtrasN(int16_t iInicio);
 int16_t fntPaginaDelante(int16_t iInicio);
 int16_t fntPaginaDelanteN(int16_t iInicio);
+
+// Start of the page that shows a sample at dblTiempo seconds about the middle of the page (never
+// below 0, never beyond the largest start the 16-bit count holds).
+int16_t fntPaginaDeTiempo(double dblTiempo, int16_t iSegundosPagina);
