@@ -3,6 +3,7 @@
 #include "sample_buffer/sample_buffer.h"
 #include "history/frm_historico_adquisicion.h"
 #include "history/paginas.h"
+#include "support/kit/charting_kit_inspect.h"
 #include "common/mod_global.h"
 #include "support/ventana_principal_prueba.h"
 
@@ -108,6 +109,29 @@ int main(int argc, char** argv) {
         ventana->repaint();
     });
     informa("build and paint a 31 s page, mode 3", pinta, 16.0);
+
+    // The same page with 200 marks on it (a line on each of the three graphs, the text on the
+    // force graph): a practical's worth of comments and stimulation changes in 31 s.
+    for (int i = 0; i < 200; ++i) {
+        const double t = 260.0 + 31.0 * (i + 0.5) / 200.0;
+        ventana->marcas_.push_back({static_cast<int32_t>(t * 200), t,
+                                    i % 2 == 0 ? QStringLiteral("Estímulo 10 Hz · 12,0 V")
+                                               : QStringLiteral("Comentario %1").arg(i)});
+    }
+    const Cifras marcas = mide(30, [&] {
+        ventana->subDibujaPagina();
+        ventana->repaint();
+    });
+    informa("build and paint a 31 s page, mode 3, with 200 marks", marcas, 16.0);
+    const auto info = kit_inspeccion::infoGrafico(ventana->grFuerza.lGrafico);
+    const auto dibujadas = info ? std::count_if(info->marcas.begin(), info->marcas.end(),
+                                                [](const auto& m) { return m.enVista; })
+                                : 0;
+    if (dibujadas != 200) {
+        std::fprintf(stderr, "the page shows %d of the 200 marks\n", static_cast<int>(dibujadas));
+        return 1;
+    }
+    ventana->marcas_.clear();
 
     // Paging forward through the whole recording, one second at a time, 5 s pages, mode 0.
     ventana->iModoGraficos = 0;
