@@ -81,6 +81,7 @@ struct Fila {
     double fuerza = 0;
     double frecuencia = 0;
     double amplitud = 0;
+    QString marca; // the "Marca" column's text, when the recording has marks
 };
 
 struct Grabacion {
@@ -90,8 +91,9 @@ struct Grabacion {
     std::vector<Fila> filas;
 };
 
-// Reads a recording saved with the decimal point "." and the separator ";". Numbers are read
-// without any locale.
+// Reads a recording saved with the decimal point "." and the separator ";" (its columns after the
+// first four as the title row names them; the marks here never hold the separator). Numbers are
+// read without any locale.
 inline Grabacion leeGrabacion(const QString& ruta) {
     Grabacion g;
     QFile fichero(ruta);
@@ -101,6 +103,7 @@ inline Grabacion leeGrabacion(const QString& ruta) {
     }
     const QList<QByteArray> lineas = fichero.readAll().split('\n');
     bool enDatos = false;
+    QList<QByteArray> titulos;
     for (const QByteArray& linea : lineas) {
         if (linea.isEmpty()) {
             continue;
@@ -111,15 +114,19 @@ inline Grabacion leeGrabacion(const QString& ruta) {
                 g.muestrasCabecera = campos[1].toLongLong();
             }
             enDatos = campos.value(0) == "Tiempo (s)";
+            titulos = campos;
             continue;
         }
         bool ok[4] = {};
-        if (campos.size() != 4) {
+        if (campos.size() != titulos.size()) {
             g.error = QStringLiteral("fila mal formada: ") + QString::fromUtf8(linea);
             return g;
         }
         Fila f{campos[0].toDouble(&ok[0]), campos[1].toDouble(&ok[1]), campos[2].toDouble(&ok[2]),
                campos[3].toDouble(&ok[3])};
+        if (titulos.last() == "Marca") {
+            f.marca = QString::fromUtf8(campos.last());
+        }
         if (!(ok[0] && ok[1] && ok[2] && ok[3])) {
             g.error = QStringLiteral("número ilegible: ") + QString::fromUtf8(linea);
             return g;
