@@ -91,6 +91,8 @@ void frmAdquisicion::subConstruyeControles() {
     fraMArco3 = marco(QStringLiteral("Fuerza"), QStringLiteral("fraMArco3"), 4950);
     alto = 930;
     fraMArco4 = marco(QStringLiteral("Comentario"), QStringLiteral("fraMArco4"), 5925);
+    // The longest title of the panel, a size smaller so that it fits the box.
+    fraMArco4->setFont(fntFuenteArial(8.25, true));
 
     const auto barra = [&](QGroupBox* caja, const QString& nombre, int maximo, int valor) {
         auto* vsc = new QScrollBar(Qt::Vertical, caja);

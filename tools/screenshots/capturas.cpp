@@ -22,6 +22,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMdiArea>
@@ -172,11 +174,24 @@ int main(int argc, char** argv) {
     auto* amplitud = adquisicion->findChild<QScrollBar*>(QStringLiteral("vscAmplitud"));
     auto* frecuencia = adquisicion->findChild<QScrollBar*>(QStringLiteral("vscFrecuencia"));
     subPausa(800);
+    // A comment typed as a student does (Ctrl+M, the text, Enter) beside the marks the program puts
+    // on each stimulation change by itself.
+    const auto comenta = [&](const QString& texto) {
+        principal.menuAccionesAdquisicionOpciones_Click(kOpcionAnadeMarca);
+        auto* campo = adquisicion->findChild<QLineEdit*>(QStringLiteral("txtComentario"));
+        campo->setText(texto);
+        QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(campo, &intro);
+    };
+    comenta(QStringLiteral("Músculo en reposo"));
+    subPausa(600);
     subFijaAjusteBarra(amplitud, 200);
     subFijaAjusteBarra(frecuencia, fntIndiceFrecuencia(1));
     subPausa(3500);
     subFijaAjusteBarra(frecuencia, fntIndiceFrecuencia(50));
-    subPausa(2200);
+    subPausa(1000);
+    comenta(QStringLiteral("Tétanos"));
+    subPausa(1200);
     if (!fntGuarda(&principal, salida + QStringLiteral("/adquisicion.png"))) {
         std::fprintf(stderr, "could not save the live screenshot\n");
         return 1;
@@ -216,7 +231,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     subPausa(300);
-    historico->evDelante(); // from 1 s: the first twitches
+    // The page that begins with the first single twitches: the second right before the 1 Hz mark.
+    const auto marca1Hz = std::find_if(historico->marcas_.begin(), historico->marcas_.end(),
+                                       [](const auto& m) {
+                                           return m.strTexto.startsWith(QStringLiteral("Estímulo 1 Hz"));
+                                       });
+    if (marca1Hz == historico->marcas_.end()) {
+        std::fprintf(stderr, "no 1 Hz mark in the recording\n");
+        return 1;
+    }
+    historico->iNumeroSegundosAvanzados = static_cast<int16_t>(marca1Hz->dblTiempo);
+    historico->subDibujaPagina();
     subPausa(300);
     const auto graficos = kit_inspeccion::graficosDePagina(historico->lPagina);
     if (graficos.empty()) {
@@ -228,8 +253,9 @@ int main(int argc, char** argv) {
     int inicio = -1;
     // A twitch starts where the force leaves the resting baseline.
     const double reposo = *std::min_element(fuerza.ys.begin(), fuerza.ys.end());
+    // (a second after the stimulation began: its first stimuli come close together)
     for (int i = 1; i < fuerza.xs.size(); ++i) {
-        if (fuerza.ys[i - 1] < reposo + 0.1 && fuerza.ys[i] - fuerza.ys[i - 1] > 0.05) {
+        if (fuerza.xs[i] > marca1Hz->dblTiempo + 1.0 && fuerza.ys[i - 1] < reposo + 0.1 && fuerza.ys[i] - fuerza.ys[i - 1] > 0.05) {
             inicio = i - 1;
             break;
         }
