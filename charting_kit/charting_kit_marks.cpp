@@ -5,10 +5,13 @@
 // may carry a couple of hundred of them on each graph, and items (three objects per mark, each
 // drawn on its own) would cost more than the whole page's drawing. The layerable draws only the
 // marks in view, all lines in one call, and lays the texts out at every draw, in the look the page
-// is drawn in (screen or paper). Marks of a static graph are on a layer of their own over the
+// is drawn in (screen or paper); on the screen each text's box is drawn once into a picture. Marks of a static graph are on a layer of their own over the
 // traces; marks of a scrolling graph are on the live layer, which is redrawn as the samples move.
 #include "charting_kit/charting_kit_private.h"
 
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -51,6 +54,51 @@ constexpr double kEntreFilas = 0.2; // between rows
 constexpr int kFilasTexto = 3;
 // Rows of texts cover at most this part of the plot area's height.
 constexpr double kAlturaTextos = 0.45;
+
+// The marks' font in a look and what the layout needs of it, measured once: a live graph lays its
+// marks out at every redraw.
+struct LetraMarcas {
+    QFont fuente;
+    double alto = 0;
+    double ascenso = 0;
+};
+const LetraMarcas& letraMarcas(Aspecto a) {
+    static const auto mide = [](Aspecto aspecto) {
+        LetraMarcas l;
+        l.fuente = fuenteMarcas(aspecto);
+        const QFontMetricsF medidas(l.fuente);
+        l.alto = medidas.height();
+        l.ascenso = medidas.ascent();
+        return l;
+    };
+    static const LetraMarcas pantalla = mide(Aspecto::Pantalla);
+    static const LetraMarcas papel = mide(Aspecto::Papel);
+    return a == Aspecto::Pantalla ? pantalla : papel;
+}
+
+// Width of a mark's text in a look (kept for the screen).
+double anchoTexto(const MarcaGrafico& m, Aspecto a) {
+    if (a == Aspecto::Pantalla && m.anchoPantalla >= 0)
+        return m.anchoPantalla;
+    const double ancho = QFontMetricsF(letraMarcas(a).fuente).horizontalAdvance(m.textoCorto);
+    if (a == Aspecto::Pantalla)
+        m.anchoPantalla = ancho;
+    return ancho;
+}
+
+// Draws a mark's text box with its top left corner at `donde`.
+void dibujaEtiqueta(QPainter& pintor, const MarcaGrafico& m, const QRectF& caja, Aspecto a) {
+    const LetraMarcas& letra = letraMarcas(a);
+    QPen borde = lapizMarca(a);
+    borde.setStyle(Qt::SolidLine);
+    pintor.setPen(borde);
+    pintor.setBrush(fondoTextoMarca(a));
+    pintor.drawRect(caja);
+    pintor.setPen(colorTextoMarca(a));
+    pintor.setFont(letra.fuente);
+    const double base = caja.top() + (caja.height() - letra.alto) / 2.0 + letra.ascenso;
+    pintor.drawText(QPointF(caja.left() + std::round(letra.alto * kRellenoX), base), m.textoCorto);
+}
 
 bool xMenor(const MarcaGrafico& m, double x) {
     return m.x < x;
@@ -114,8 +162,7 @@ std::vector<MarcaDispuesta> disponMarcas(const Grafico& g, Aspecto a) {
         return dispuestas;
 
     const QRectF area = g.rect->rect();
-    const QFontMetricsF medidas(fuenteMarcas(a));
-    const double alto = medidas.height();
+    const double alto = letraMarcas(a).alto;
     const double rellenoX = std::round(alto * kRellenoX);
     const double altoCaja = std::round(alto * (1.0 + 2.0 * kRellenoY));
     const double holgura = std::round(alto * kHolgura);
@@ -133,8 +180,7 @@ std::vector<MarcaDispuesta> disponMarcas(const Grafico& g, Aspecto a) {
         if (a == Aspecto::Pantalla)
             d.px = std::round(d.px);
         if (it->conTexto && !it->textoCorto.isEmpty()) {
-            const double ancho =
-                std::ceil(medidas.horizontalAdvance(it->textoCorto)) + 2 * rellenoX;
+            const double ancho = std::ceil(anchoTexto(*it, a)) + 2 * rellenoX;
             // Right of the line while it fits; near the right edge the box is pushed left, at most
             // until it stands wholly left of the line.
             double izquierda = std::min(d.px + holgura, area.right() - ancho);
@@ -176,24 +222,35 @@ void CapaMarcas::draw(QCPPainter* pintor) {
     pintor->setPen(lapizMarca(a));
     pintor->drawLines(lineas_);
 
-    const QFont fuente = fuenteMarcas(a);
-    const QFontMetricsF medidas(fuente);
-    const double rellenoX = std::round(medidas.height() * kRellenoX);
-    QPen borde = lapizMarca(a);
-    borde.setStyle(Qt::SolidLine);
-    const QColor fondo = fondoTextoMarca(a);
-    const QColor texto = colorTextoMarca(a);
-    pintor->setFont(fuente);
+    if (a != Aspecto::Pantalla) {
+        // On paper the texts stay text (vectors, found by a PDF's reader).
+        for (const MarcaDispuesta& d : dispuestas) {
+            if (!d.caja.isEmpty())
+                dibujaEtiqueta(*pintor, g->marcas[d.indice], d.caja, a);
+        }
+        return;
+    }
+    // On the screen each box is a picture made at its first draw (the box keeps its size: the
+    // text and the font do not change) and copied at every redraw, a pixel of margin round it for
+    // the border's outer half.
+    const qreal escala = pintor->device() != nullptr ? pintor->device()->devicePixelRatioF() : 1.0;
     for (const MarcaDispuesta& d : dispuestas) {
         if (d.caja.isEmpty())
             continue;
-        pintor->setPen(borde);
-        pintor->setBrush(fondo);
-        pintor->drawRect(d.caja);
-        pintor->setPen(texto);
-        const double base =
-            d.caja.top() + (d.caja.height() - medidas.height()) / 2.0 + medidas.ascent();
-        pintor->drawText(QPointF(d.caja.left() + rellenoX, base), g->marcas[d.indice].textoCorto);
+        const MarcaGrafico& m = g->marcas[d.indice];
+        const QSizeF tam = d.caja.size() + QSizeF(2, 2);
+        if (m.etiquetaPantalla.isNull() || m.etiquetaPantalla.devicePixelRatioF() != escala ||
+            m.etiquetaPantalla.deviceIndependentSize() != tam) {
+            QPixmap imagen((tam * escala).toSize());
+            imagen.setDevicePixelRatio(escala);
+            imagen.fill(Qt::transparent);
+            QPainter dibujo(&imagen);
+            dibujo.setRenderHints(pintor->renderHints());
+            dibujaEtiqueta(dibujo, m, QRectF(QPointF(1, 1), d.caja.size()), a);
+            dibujo.end();
+            m.etiquetaPantalla = imagen;
+        }
+        pintor->drawPixmap(d.caja.topLeft() - QPointF(1, 1), m.etiquetaPantalla);
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QFont>
+#include <QPixmap>
 #include <QPointer>
 #include <QPrinter>
 #include <QSharedPointer>
@@ -132,6 +133,10 @@ struct MarcaGrafico {
     QString texto;      // as given
     QString textoCorto; // as drawn: one line, at most kCaracteresMarca characters ("…" when cut)
     bool conTexto = false;
+    // On the screen the text's box is drawn once into a picture that each redraw copies: a live
+    // graph is redrawn many times a second and laying a text out costs more than copying it.
+    mutable double anchoPantalla = -1; // the text's advance in the screen font; -1 not measured
+    mutable QPixmap etiquetaPantalla;  // box and text; null until first drawn
 };
 
 inline constexpr int kCaracteresMarca = 24;

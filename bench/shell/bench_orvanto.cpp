@@ -7,9 +7,12 @@
 //  2. CPU share of one core while recording three graphs at the board's 200 samples a second,
 //     drawn offscreen and, when a figure measured under an X server is handed in with
 //     --cpu-x VALUE, drawn on X. --solo-cpu [RATE] measures only that figure (run it under
-//     xvfb-run), with the board at RATE samples a second (200 unless given), and prints it as
+//     xvfb-run), with the board at RATE samples a second (200 unless given; --marcas types a
+//     comment every second), and prints it as
 //     "cpu=VALUE". The same share with the board at 20 000 samples a second, offscreen. Stretches
-//     that a busy host disturbed are told by a reference process and set aside (see below).
+//     that a busy host disturbed are told by a reference process and set aside (see below). The
+//     share offscreen once more with a comment typed every second, so that marks scroll across
+//     the graphs all the time.
 //  3. Latency from a byte written on the line to the force graph redrawn with it (--solo-latencia
 //     measures only this).
 //  4. Save and read of a full recording (60 000 samples).
@@ -32,6 +35,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -193,7 +198,9 @@ struct CuotaCpu {
     bool fiable = true;
 };
 
-CuotaCpu fntCpuGrabando(int muestrasPorSegundo = 200) {
+// With bMarcas, a comment is typed every second (the text and Enter, as a student does), so that
+// the graphs always carry marks that scroll with them.
+CuotaCpu fntCpuGrabando(int muestrasPorSegundo = 200, bool bMarcas = false) {
     SimulatedBoard::Opciones opciones;
     opciones.rate = muestrasPorSegundo;
     SimulatedBoard placa(opciones);
@@ -208,6 +215,17 @@ CuotaCpu fntCpuGrabando(int muestrasPorSegundo = 200) {
                      QStringList());
     const bool conReferencia = referencia.waitForStarted(2000);
     programa.graba();
+    QTimer comentarios;
+    int numeroComentario = 0;
+    if (bMarcas) {
+        auto* campo = programa.ventana->findChild<QLineEdit*>(QStringLiteral("txtComentario"));
+        QObject::connect(&comentarios, &QTimer::timeout, [campo, &numeroComentario] {
+            campo->setText(QStringLiteral("Comentario %1").arg(++numeroComentario));
+            QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(campo, &intro);
+        });
+        comentarios.start(1000);
+    }
     subEjecutaBucle(1000);
     referencia.readAllStandardOutput(); // what it measured before the stretches
     const auto lecturas = [&] {
@@ -239,6 +257,17 @@ CuotaCpu fntCpuGrabando(int muestrasPorSegundo = 200) {
         }
         picosReferencia.push_back(r.empty() ? -1 : pico);
     }
+    comentarios.stop();
+    bool bSinMarcas = false; // marks were asked for and none is on the graph: no figure
+    if (bMarcas) {
+        const auto info = kit_inspeccion::infoGrafico(programa.graficoFuerza());
+        const auto enVista = info ? std::count_if(info->marcas.begin(), info->marcas.end(),
+                                                  [](const auto& m) { return m.enVista; })
+                                  : 0;
+        std::fprintf(stderr, "  %d comments typed, %d marks on the force graph at the end\n",
+                     numeroComentario, static_cast<int>(enVista));
+        bSinMarcas = enVista == 0;
+    }
     if (conReferencia) {
         referencia.kill();
         referencia.waitForFinished(2000);
@@ -257,7 +286,7 @@ CuotaCpu fntCpuGrabando(int muestrasPorSegundo = 200) {
         }
     }
     resultado.fiable = quietas.size() >= 3;
-    resultado.mediana = fntMediana(resultado.fiable ? quietas : cuotas);
+    resultado.mediana = bSinMarcas ? -1 : fntMediana(resultado.fiable ? quietas : cuotas);
     return resultado;
 }
 
@@ -287,6 +316,8 @@ void subCpuGrabando(const std::string& cuotaX) {
         g_filas.push_back({"CPU recording 3 graphs at 200 samples/s, on X (Xvfb) (% of one core)",
                            "not measured", "<= 3 %", false});
     }
+    subFilaCpu("CPU recording 3 graphs at 200 samples/s with a comment a second, offscreen (%)",
+               fntCpuGrabando(200, true), 3.0);
     // A fast stream: the receive path's yields between samples must stay cheap. The buffer fills
     // after 3 s; the graphs go on scrolling.
     subFilaCpu("CPU recording 3 graphs at 20 000 samples/s, offscreen (% of one core)",
@@ -449,7 +480,9 @@ int main(int argc, char** argv) {
         const int tasa = i + 1 < argumentos.size() ? argumentos.at(i + 1).toInt(&ok) : 0;
         std::fprintf(stderr, "Measuring the CPU share on %s (about 35 s)...\n",
                      qPrintable(QGuiApplication::platformName()));
-        std::printf("cpu=%s\n", fntTextoCuota(fntCpuGrabando(ok && tasa > 0 ? tasa : 200)).c_str());
+        const bool marcas = argumentos.contains(QStringLiteral("--marcas"));
+        std::printf("cpu=%s\n",
+                    fntTextoCuota(fntCpuGrabando(ok && tasa > 0 ? tasa : 200, marcas)).c_str());
         return 0;
     }
     if (argumentos.contains(QStringLiteral("--solo-latencia"))) {
