@@ -103,10 +103,11 @@ ResultadoMedida fntMideContraccion(int16_t iManejador, int32_t lngPunto1, int32_
 
 // "Medir Todas": every contraction of the recording, in order.
 //
-// Contractions are found with hysteresis against the rest level (the mean of the last 100 ms at
-// rest): one begins when the force reaches 3 codes above it, and ends when the force falls back to
-// 10 % of what it rose (at least 1.5 codes) above that level. One that begins again within 20 ms
-// of its end is the same contraction. So each stimulus of a slow train, whose twitch comes back
+// Contractions are found with hysteresis against the rest level (the mean of 100 ms at rest that
+// ends 50 ms before the sample, so that the slow start of a small twitch does not lift it): one
+// begins when the force is 3 codes or more above it on two samples in a row (a lone sample is
+// noise), and ends when the force falls back to 10 % of what it rose (at least 1.5 codes) above
+// that level. One that begins again within 20 ms of its end is the same contraction. So each stimulus of a slow train, whose twitch comes back
 // to rest before the next, gives its own measurement, while twitches that fuse (summation,
 // tetanus) give one, with its plateau. Each is then measured as above on the stretch from 20 ms
 // before its rise to the rise of the next one (or the end of the recording).
