@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One stored sample as the library hands it back. The record is only ever read field by field (no
@@ -103,6 +104,10 @@ int32_t fntLeeBufferFichero(int16_t iManejador, const std::string& strRuta,
 // before its terminating NUL, if any), with "%25" and "%7E" turned back into "%" and "~". Nothing
 // when the buffer holds no "~".
 std::optional<std::string> fntTextoDevuelto(std::span<const char> szTexto);
+// One field of a line as the recording file writes it, so that other files the program writes for
+// a spreadsheet (a table of measurements) read the same way: as it is, or, when it holds the
+// separator, a quote or a line break, between quotes with every quote inside doubled.
+std::string fntCampoFichero(std::string_view strCampo, char cSeparacion);
 // The decimal point and separator that a saved recording names in its first line, so that a
 // reader can offer them. 1 = the file is not a recording (or not a regular file); the two texts
 // are then left as they were.

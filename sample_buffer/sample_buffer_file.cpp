@@ -564,6 +564,12 @@ int32_t fntLeeBufferFichero(int16_t iManejador, const std::string& strRuta,
     return 0;
 }
 
+std::string fntCampoFichero(std::string_view strCampo, char cSeparacion) {
+    std::string campo;
+    sample_buffer::appendField(campo, strCampo, cSeparacion);
+    return campo;
+}
+
 int32_t fntLeeFormatoFichero(const std::string& strRuta, std::string& strPuntoDecimal,
                              std::string& strSeparacion) {
     try {

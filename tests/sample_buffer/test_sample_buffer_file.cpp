@@ -432,4 +432,44 @@ TEST_F(SampleBufferFile, FilesThatCannotBeReadLeaveTheBufferEmpty) {
     EXPECT_EQ(fntLeePunteroEscritura(2), 10);
 }
 
+// A field as the file writes it, for the other files the program writes for a spreadsheet: quoted
+// only when it must be, and then exactly as the recording file quotes a mark's text.
+TEST_F(SampleBufferFile, AFieldIsWrittenAsTheRecordingFileWritesIt) {
+    struct Caso {
+        std::string campo;
+        char separacion;
+        std::string escrito;
+    };
+    const Caso casos[] = {
+        {"", ';', ""},
+        {"umbral 12,5 V", ';', "umbral 12,5 V"},
+        {"umbral 12,5 V", ',', "\"umbral 12,5 V\""},
+        {"a;b", ';', "\"a;b\""},
+        {"a;b", ',', "a;b"},
+        {"comillas \"x\"", ';', "\"comillas \"\"x\"\"\""},
+        {"línea 1\nlínea 2", ',', "\"línea 1\nlínea 2\""},
+        {"retorno\r", ';', "\"retorno\r\""},
+        {"a\tb", ';', "a\tb"},
+        {"a\tb", '\t', "\"a\tb\""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.campo + " with separator " + std::string(1, c.separacion));
+        EXPECT_EQ(fntCampoFichero(c.campo, c.separacion), c.escrito);
+    }
+
+    // The mark column of a saved recording holds the same bytes.
+    for (const Formato& fmt : kFormatos) {
+        SCOPED_TRACE(fmt.punto + fmt.separacion);
+        ASSERT_EQ(fntReservaBuffer(1, kCapacidad, 200), 0);
+        llenaBuffer(1, 3);
+        const std::string marca = "paso 2; 12,5 V \"tétanos\"\nfin";
+        ASSERT_EQ(fntAnadeMarcaBuffer(1, 1, marca), 0);
+        const fs::path ruta = carpeta / "marca.txt";
+        ASSERT_EQ(graba(1, ruta, fmt), 0);
+        const std::string fichero = leeFichero(ruta);
+        EXPECT_NE(fichero.find(fmt.separacion + fntCampoFichero(marca, fmt.separacion[0]) + "\n"),
+                  std::string::npos);
+    }
+}
+
 } // namespace

@@ -1,0 +1,297 @@
+#include "history/tabla_medidas.h"
+
+#include <QLocale>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+// The UTF-8 mark at the start of a file, which tells a spreadsheet how the file is written (the
+// recording file starts with it too).
+constexpr char kMarcaUtf8[] = "\xEF\xBB\xBF";
+
+ColumnaMedida columna(int c) {
+    return static_cast<ColumnaMedida>(c);
+}
+
+// The number with its decimals and the decimal point; a value that rounds to zero has no sign.
+QString textoNumero(double valor, int decimales, const QString& strPunto) {
+    if (std::round(std::fabs(valor) * std::pow(10.0, decimales)) == 0.0) {
+        valor = 0.0;
+    }
+    QString texto = QLocale::c().toString(valor, 'f', decimales);
+    texto.replace(QLatin1Char('.'), strPunto);
+    return texto;
+}
+
+QByteArray campo(const QString& texto, char separacion) {
+    const QByteArray utf8 = texto.toUtf8();
+    const std::string escrito =
+        fntCampoFichero(std::string_view(utf8.constData(), std::size_t(utf8.size())), separacion);
+    return QByteArray(escrito.data(), qsizetype(escrito.size()));
+}
+
+// Title row and rows, each field through campo(), lines ended by line feeds.
+QByteArray lineas(const TablaMedidas& tabla, const QString& strPunto, char separacion) {
+    QByteArray texto;
+    for (int c = 0; c < kColumnasMedidas; ++c) {
+        if (c > 0) {
+            texto += separacion;
+        }
+        texto += campo(tabla.fntTitulo(c), separacion);
+    }
+    texto += '\n';
+    for (int f = 0; f < tabla.fntFilas(); ++f) {
+        for (int c = 0; c < kColumnasMedidas; ++c) {
+            if (c > 0) {
+                texto += separacion;
+            }
+            texto += campo(tabla.fntCelda(f, c, strPunto), separacion);
+        }
+        texto += '\n';
+    }
+    return texto;
+}
+
+} // namespace
+
+TablaMedidas::TablaMedidas(const std::optional<Calibracion>& calibracion)
+    : calibracion_(calibracion) {}
+
+void TablaMedidas::subFijaMarcas(std::vector<MarcaBuffer> marcas) {
+    std::stable_sort(marcas.begin(), marcas.end(), [](const MarcaBuffer& a, const MarcaBuffer& b) {
+        return a.lngPosicion < b.lngPosicion;
+    });
+    marcas_ = std::move(marcas);
+    for (FilaMedida& fila : filas_) {
+        fila.strMarca = fntMarcaEn(fila.medida.lngPosicion);
+    }
+}
+
+QString TablaMedidas::fntMarcaEn(int32_t lngPosicion) const {
+    // The first mark past the position; the one before it is the last at or before it (of two on
+    // one position, the later one).
+    const auto tras = std::upper_bound(
+        marcas_.begin(), marcas_.end(), lngPosicion,
+        [](int32_t posicion, const MarcaBuffer& m) { return posicion < m.lngPosicion; });
+    if (tras == marcas_.begin()) {
+        return QString();
+    }
+    return QString::fromStdString(std::prev(tras)->strTexto);
+}
+
+void TablaMedidas::subAnadeFila(const MedidaContraccion& medida) {
+    filas_.push_back({medida, fntMarcaEn(medida.lngPosicion)});
+}
+
+void TablaMedidas::subQuitaFilas(std::vector<int> filas) {
+    std::sort(filas.begin(), filas.end());
+    filas.erase(std::unique(filas.begin(), filas.end()), filas.end());
+    for (auto it = filas.rbegin(); it != filas.rend(); ++it) {
+        if (*it >= 0 && *it < fntFilas()) {
+            filas_.erase(filas_.begin() + *it);
+        }
+    }
+}
+
+QString TablaMedidas::fntTitulo(int c) const {
+    const QString unidad =
+        calibracion_ ? calibracion_->strUnidad : QStringLiteral("V");
+    switch (columna(c)) {
+    case ColumnaMedida::Tiempo:
+        return QStringLiteral("Tiempo (s)");
+    case ColumnaMedida::Marca:
+        return QStringLiteral("Marca");
+    case ColumnaMedida::Frecuencia:
+        return QStringLiteral("Frecuencia (Hz)");
+    case ColumnaMedida::Amplitud:
+        return QStringLiteral("Amplitud (V)");
+    case ColumnaMedida::Base:
+        return QStringLiteral("Base (%1)").arg(unidad);
+    case ColumnaMedida::Pico:
+        return QStringLiteral("Pico (%1)").arg(unidad);
+    case ColumnaMedida::Fuerza:
+        return QStringLiteral("Fuerza (%1)").arg(unidad);
+    case ColumnaMedida::Meseta:
+        return QStringLiteral("Meseta (%1)").arg(unidad);
+    case ColumnaMedida::TiempoPico:
+        return QStringLiteral("Tiempo al pico (ms)");
+    case ColumnaMedida::Semirrelajacion:
+        return QStringLiteral("Semirrelajación (ms)");
+    case ColumnaMedida::Duracion:
+        return QStringLiteral("Duración (ms)");
+    }
+    return QString();
+}
+
+int TablaMedidas::fntDecimales(int c) const {
+    switch (columna(c)) {
+    case ColumnaMedida::Tiempo:
+        return 3; // the recording's times are whole milliseconds
+    case ColumnaMedida::Marca:
+        return 0;
+    case ColumnaMedida::Frecuencia:
+        return 1;
+    case ColumnaMedida::Amplitud:
+        return 2; // as the readouts show it
+    case ColumnaMedida::Base:
+    case ColumnaMedida::Pico:
+    case ColumnaMedida::Fuerza:
+    case ColumnaMedida::Meseta:
+        return fntDecimalesFuerza(calibracion_);
+    case ColumnaMedida::TiempoPico:
+    case ColumnaMedida::Semirrelajacion:
+    case ColumnaMedida::Duracion:
+        return 0; // samples are 5 ms apart
+    }
+    return 0;
+}
+
+std::optional<double> TablaMedidas::fntValor(int fila, int c) const {
+    const MedidaContraccion& m = fntFila(fila).medida;
+    switch (columna(c)) {
+    case ColumnaMedida::Tiempo:
+        return m.dblTiempo;
+    case ColumnaMedida::Marca:
+        return std::nullopt;
+    case ColumnaMedida::Frecuencia:
+        return m.dblFrecuencia;
+    case ColumnaMedida::Amplitud:
+        return m.dblAmplitudEstimulo;
+    case ColumnaMedida::Base:
+        return m.dblBase;
+    case ColumnaMedida::Pico:
+        return m.dblPico;
+    case ColumnaMedida::Fuerza:
+        return m.dblFuerza;
+    case ColumnaMedida::Meseta:
+        return m.dblMeseta;
+    case ColumnaMedida::TiempoPico:
+        return m.dblTiempoPicoMs;
+    case ColumnaMedida::Semirrelajacion:
+        return m.dblSemirrelajacionMs;
+    case ColumnaMedida::Duracion:
+        return m.dblDuracionMs;
+    }
+    return std::nullopt;
+}
+
+QString TablaMedidas::fntCelda(int fila, int c, const QString& strPunto) const {
+    if (columna(c) == ColumnaMedida::Marca) {
+        return fntFila(fila).strMarca;
+    }
+    const std::optional<double> valor = fntValor(fila, c);
+    return valor ? textoNumero(*valor, fntDecimales(c), strPunto) : QString();
+}
+
+QString TablaMedidas::fntTextoPortapapeles(const QString& strPunto) const {
+    return QString::fromUtf8(lineas(*this, strPunto, '\t'));
+}
+
+QByteArray TablaMedidas::fntTextoFichero(const QString& strPunto,
+                                         const QString& strSeparacion) const {
+    const bool puntoValido = strPunto == QStringLiteral(",") || strPunto == QStringLiteral(".");
+    const bool separacionValida =
+        strSeparacion == QStringLiteral(";") || strSeparacion == QStringLiteral(",");
+    if (!puntoValido || !separacionValida) {
+        return QByteArray();
+    }
+    return QByteArray(kMarcaUtf8) + lineas(*this, strPunto, strSeparacion.at(0).toLatin1());
+}
+
+bool TablaMedidas::fntExporta(const QString& strRuta, const QString& strPunto,
+                              const QString& strSeparacion) const {
+    const QByteArray texto = fntTextoFichero(strPunto, strSeparacion);
+    if (texto.isEmpty()) {
+        return false;
+    }
+    QSaveFile fichero(strRuta);
+    if (!fichero.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    if (fichero.write(texto) != texto.size()) {
+        fichero.cancelWriting();
+        return false;
+    }
+    return fichero.commit();
+}
+
+// --- Model ---
+
+ModeloTablaMedidas::ModeloTablaMedidas(const std::optional<Calibracion>& calibracion,
+                                       QObject* parent)
+    : QAbstractTableModel(parent), tabla_(calibracion) {}
+
+void ModeloTablaMedidas::subAnadeMedidas(const std::vector<MedidaContraccion>& medidas) {
+    if (medidas.empty()) {
+        return;
+    }
+    const int primera = tabla_.fntFilas();
+    beginInsertRows(QModelIndex(), primera, primera + int(medidas.size()) - 1);
+    for (const MedidaContraccion& m : medidas) {
+        tabla_.subAnadeFila(m);
+    }
+    endInsertRows();
+}
+
+void ModeloTablaMedidas::subFijaMarcas(std::vector<MarcaBuffer> marcas) {
+    tabla_.subFijaMarcas(std::move(marcas));
+    if (tabla_.fntFilas() > 0) {
+        const int c = int(ColumnaMedida::Marca);
+        emit dataChanged(index(0, c), index(tabla_.fntFilas() - 1, c));
+    }
+}
+
+void ModeloTablaMedidas::subQuitaFilas(std::vector<int> filas) {
+    std::sort(filas.begin(), filas.end());
+    filas.erase(std::unique(filas.begin(), filas.end()), filas.end());
+    for (auto it = filas.rbegin(); it != filas.rend(); ++it) {
+        if (*it < 0 || *it >= tabla_.fntFilas()) {
+            continue;
+        }
+        beginRemoveRows(QModelIndex(), *it, *it);
+        tabla_.subQuitaFilas({*it});
+        endRemoveRows();
+    }
+}
+
+int ModeloTablaMedidas::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : tabla_.fntFilas();
+}
+
+int ModeloTablaMedidas::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnasMedidas;
+}
+
+QVariant ModeloTablaMedidas::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= tabla_.fntFilas() || index.column() >= kColumnasMedidas) {
+        return QVariant();
+    }
+    const bool marca = columna(index.column()) == ColumnaMedida::Marca;
+    switch (role) {
+    case Qt::DisplayRole:
+        return tabla_.fntCelda(index.row(), index.column(), QLocale().decimalPoint());
+    case Qt::ToolTipRole:
+        return marca ? QVariant(tabla_.fntFila(index.row()).strMarca) : QVariant();
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::AlignVCenter |
+                                   (marca ? Qt::AlignLeft : Qt::AlignRight));
+    default:
+        return QVariant();
+    }
+}
+
+QVariant ModeloTablaMedidas::headerData(int section, Qt::Orientation orientation,
+                                        int role) const {
+    if (role != Qt::DisplayRole) {
+        return QVariant();
+    }
+    if (orientation == Qt::Horizontal) {
+        return section >= 0 && section < kColumnasMedidas ? QVariant(tabla_.fntTitulo(section))
+                                                          : QVariant();
+    }
+    return section + 1;
+}
