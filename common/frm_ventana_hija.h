@@ -47,6 +47,10 @@ public:
     virtual void evAnadeMarca() {}
     // "Ir a Marca…": the list of a recording's marks, to jump to the page of one.
     virtual void evListaMarcas() {}
+    // Measuring contractions and the report (history windows).
+    virtual void evMideContraccion() {}
+    virtual void evMideTodas() {}
+    virtual void evInformePdf() {}
     virtual void evInciaAdquisicion() {}
     virtual void evDetieneAdquisicion() {}
     virtual void evParaAdquisicion() {}

@@ -4,7 +4,9 @@
 #include "charting_kit/charting_kit.h"
 #include "sample_buffer/sample_buffer.h"
 #include "history/lecturas.h"
+#include "history/frm_medidas.h"
 #include "history/lista_marcas.h"
+#include "history/medidas.h"
 #include "history/mod_manejo_cursores.h"
 #include "common/dialogos.h"
 #include "common/mod_global.h"
@@ -223,6 +225,9 @@ void frmHistoricoAdquisicion::subCerrarVentana() {
 }
 
 void frmHistoricoAdquisicion::subLiberaRecursos() {
+    if (medidas_ != nullptr) {
+        medidas_->close();
+    }
     if (!bBufferLiberado) {
         bBufferLiberado = true;
         fntLiberaBuffer(iNumeroVentana);
@@ -301,6 +306,75 @@ void frmHistoricoAdquisicion::evListaMarcas() {
     iNumeroSegundosAvanzados =
         fntPaginaDeTiempo(marcas_[static_cast<std::size_t>(*elegida)].dblTiempo, iSegundosPagina);
     subDibujaPagina();
+}
+
+frmMedidas* frmHistoricoAdquisicion::fntVentanaMedidas() {
+    if (medidas_ == nullptr) {
+        medidas_ = new frmMedidas(strNombreInternoAdquisicion, calibracion_, this);
+        // A window of its own that stays over the main window, and goes with this one.
+        medidas_->setWindowFlag(Qt::Tool);
+        medidas_->setAttribute(Qt::WA_DeleteOnClose);
+        medidas_->subFijaMarcas(fntLeeMarcasBuffer(iNumeroVentana));
+    }
+    medidas_->show();
+    medidas_->raise();
+    return medidas_;
+}
+
+namespace {
+void subAvisoMedida(QWidget* padre, const QString& titulo, const QString& texto) {
+    PeticionMensaje peticion;
+    peticion.padre = padre;
+    peticion.icono = QMessageBox::Information;
+    peticion.titulo = titulo;
+    peticion.texto = texto;
+    fntMensaje(peticion);
+}
+} // namespace
+
+void frmHistoricoAdquisicion::evMideContraccion() {
+    if (!bCancelaCierre || bBufferLiberado) {
+        return;
+    }
+    if (!posicionPunto_[0] || !posicionPunto_[1]) {
+        subAvisoMedida(this, QStringLiteral("Medir Contracción"),
+                       QStringLiteral("Coloca Punto 1 (botón izquierdo) antes de la contracción y "
+                                      "Punto 2 (botón derecho) después de ella."));
+        return;
+    }
+    const ResultadoMedida resultado =
+        fntMideContraccion(iNumeroVentana, *posicionPunto_[0], *posicionPunto_[1]);
+    if (!resultado.medida) {
+        subAvisoMedida(this, QStringLiteral("Medir Contracción"), fntTextoMotivo(resultado.motivo));
+        return;
+    }
+    fntVentanaMedidas()->subAnadeMedida(*resultado.medida);
+}
+
+void frmHistoricoAdquisicion::evMideTodas() {
+    if (!bCancelaCierre || bBufferLiberado) {
+        return;
+    }
+    const MedidasGrabacion todas = fntMideTodas(iNumeroVentana);
+    if (todas.medidas.empty()) {
+        subAvisoMedida(this, QStringLiteral("Medir Todas"),
+                       fntTextoMotivo(todas.motivo.value_or(MotivoSinMedida::NingunaEnGrabacion)));
+        return;
+    }
+    // Measured again, the recording adds only the contractions not yet in the table: rows measured
+    // by hand stay, and no contraction is listed twice.
+    frmMedidas* ventana = fntVentanaMedidas();
+    std::vector<MedidaContraccion> nuevas;
+    for (const MedidaContraccion& m : todas.medidas) {
+        bool yaEsta = false;
+        for (int f = 0; f < ventana->tabla().fntFilas() && !yaEsta; ++f) {
+            yaEsta = ventana->tabla().fntFila(f).medida.lngPosicion == m.lngPosicion;
+        }
+        if (!yaEsta) {
+            nuevas.push_back(m);
+        }
+    }
+    ventana->subAnadeMedidas(nuevas);
 }
 
 void frmHistoricoAdquisicion::evPreparaImpresora() {
@@ -581,6 +655,7 @@ void frmHistoricoAdquisicion::subMuestraLecturas(int32_t lngPosicion, int16_t i)
         return;
     }
     const auto k = static_cast<std::size_t>(i);
+    posicionPunto_[k] = lngPosicion;
     const QLocale locale;
     lblTiempo[k]->setText(fntTextoLectura(Magnitud::Tiempo, muestra.dblTiempo, locale));
     const double fuerza =

@@ -6,6 +6,7 @@
 #include "common/calibracion.h"
 #include "common/frm_ventana_hija.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class QFrame;
+class frmMedidas;
 class QGroupBox;
 class QLabel;
 
@@ -71,6 +73,12 @@ public:
         QString strTexto;
     };
     std::vector<MarcaHistorico> marcas_;
+    // The buffer positions of the samples "Punto 1" and "Punto 2" stand on; none until placed.
+    std::array<std::optional<int32_t>, 2> posicionPunto_{};
+    // The recording's "Medidas" window, made at the first measurement (null until then and once
+    // the student closed it).
+    QPointer<frmMedidas> medidas_;
+    frmMedidas* fntVentanaMedidas();
 
     // Colour indices of the data cursors of "Punto 1" and "Punto 2" (the last argument of the
     // kit's data cursor routines): blue, and violet, which stands out on every trace colour (red
@@ -96,6 +104,8 @@ public:
     void evParametrosImpresion() override;
     void evImprimeMuñeco() override;
     void evListaMarcas() override;
+    void evMideContraccion() override;
+    void evMideTodas() override;
     void subCerrarVentana() override;
 
     // --- Measuring cursors, from the mouse routines of modManejoCursores ---

@@ -275,7 +275,7 @@ QString fntTextoMotivo(MotivoSinMedida motivo) {
     case MotivoSinMedida::SinContraccion:
         return QStringLiteral("No hay ninguna contracción entre Punto 1 y Punto 2.");
     case MotivoSinMedida::SinReposoPrevio:
-        return QStringLiteral("Deje al menos 20 ms de reposo antes de la contracción.");
+        return QStringLiteral("Deja al menos 20 ms de reposo antes de la contracción.");
     case MotivoSinMedida::NoTermina:
         return QStringLiteral("La contracción no termina entre Punto 1 y Punto 2.");
     case MotivoSinMedida::NingunaEnGrabacion:

@@ -21,14 +21,19 @@ enum Titulo : int {
 };
 inline constexpr int kNumeroTitulos = 6;
 // Items of each title's item array.
-inline constexpr std::array<int, kNumeroTitulos> kNumeroOpciones = {11, 6, 6, 7, 1, 1};
+inline constexpr std::array<int, kNumeroTitulos> kNumeroOpciones = {12, 6, 6, 10, 1, 1};
 // "Acciones" → "Ir a Marca…" of a history window.
 inline constexpr int kOpcionListaMarcas = 5;
 // "Acciones" → "Añadir Marca" of an acquisition window.
 inline constexpr int kOpcionAnadeMarca = 5;
 // "Herramientas" → "Calibración…".
 inline constexpr int kOpcionCalibracion = 6;
-inline constexpr int kMaximoOpciones = 11;
+// "Herramientas" → "Medir Contracción" and "Medir Todas" of a history window.
+inline constexpr int kOpcionMideContraccion = 8;
+inline constexpr int kOpcionMideTodas = 9;
+// "Archivo" → "Informe PDF…" of a history window; shown after "Imprimir".
+inline constexpr int kOpcionInforme = 11;
+inline constexpr int kMaximoOpciones = 12;
 // Toolbar buttons, numbered 1 to 18 (separators included).
 inline constexpr int kNumeroBotones = 18;
 

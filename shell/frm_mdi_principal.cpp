@@ -323,6 +323,11 @@ void frmMDIPrincipal::menuArchivoOpciones_Click(int Index) {
     case 10:
         subSalirAplicacion();
         break;
+    case kOpcionInforme:
+        if (activa != nullptr && activa->esHistorico()) {
+            activa->evInformePdf();
+        }
+        break;
     default:
         break;
     }
@@ -419,6 +424,17 @@ void frmMDIPrincipal::menuHerramientasOpciones_Click(int Index) {
         propietaria->evCalibraFuerza();
         break;
     }
+    case kOpcionMideContraccion:
+    case kOpcionMideTodas:
+        if (frmVentanaHija* activa = fntVentanaActiva();
+            activa != nullptr && activa->esHistorico()) {
+            if (Index == kOpcionMideContraccion) {
+                activa->evMideContraccion();
+            } else {
+                activa->evMideTodas();
+            }
+        }
+        break;
     default:
         break;
     }

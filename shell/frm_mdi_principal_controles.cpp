@@ -35,7 +35,7 @@ const std::array<DefinicionMenu, kNumeroTitulos>& fntDefinicionMenus() {
          "menuArchivoOpciones",
          {"&Nuevo Experimento", "&Cerrar Experimento", "-", "&Preparar Impresora",
           "P&arámetros de Impresión", "&Imprimir", "-", "&Abrir Experimento", "&Graba Experimento",
-          "-", "&Salir"}},
+          "-", "&Salir", "In&forme PDF…"}},
         {"menuAccionesAquisicion",
          "A&cciones",
          "menuAccionesAdquisicionOpciones",
@@ -50,7 +50,7 @@ const std::array<DefinicionMenu, kNumeroTitulos>& fntDefinicionMenus() {
          "&Herramientas",
          "menuHerramientasOpciones",
          {"&Propiedades", "-", "P&uerto Serie: COM2", "-", "&Histórico Experimento", "-",
-          "&Calibración…"}},
+          "&Calibración…", "-", "&Medir Contracción", "Medir &Todas"}},
         {"menuVentana", "&Ventana", "menuVentanaOpciones", {"&Ventanas Activas"}},
         {"menuAyuda", "A&yuda", "menuAyudaOpciones", {"&Acerca de ..."}},
     }};
@@ -142,6 +142,10 @@ void frmMDIPrincipal::subCreaMenus() {
             }
         }
     }
+    // "Informe PDF…" came after the spec of the file menu's items: it keeps the last index and
+    // stands beside the printing items.
+    menus_[kTituloArchivo]->insertAction(opciones_[kTituloArchivo][6],
+                                         opciones_[kTituloArchivo][kOpcionInforme]);
     // "Añadir Marca" also answers its keys while its title is out of the menu bar.
     QAction* marca = opciones_[kTituloAccionesAdquisicion][kOpcionAnadeMarca];
     marca->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));

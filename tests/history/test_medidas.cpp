@@ -386,7 +386,7 @@ TEST(MotivosSinMedida, EveryReasonHasItsMessage) {
         {MotivoSinMedida::PocasMuestras, "Hay muy pocas muestras entre Punto 1 y Punto 2."},
         {MotivoSinMedida::SinContraccion, "No hay ninguna contracción entre Punto 1 y Punto 2."},
         {MotivoSinMedida::SinReposoPrevio,
-         "Deje al menos 20 ms de reposo antes de la contracción."},
+         "Deja al menos 20 ms de reposo antes de la contracción."},
         {MotivoSinMedida::NoTermina, "La contracción no termina entre Punto 1 y Punto 2."},
         {MotivoSinMedida::NingunaEnGrabacion, "No hay ninguna contracción en la grabación."},
         {MotivoSinMedida::NingunaCompleta,

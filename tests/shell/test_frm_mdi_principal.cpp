@@ -14,12 +14,12 @@ TEST_F(PrincipalTest, ControlsCarryTheirCaptionsKeysAndTooltips) {
     const std::vector<std::vector<const char*>> opciones = {
         {"&Nuevo Experimento", "&Cerrar Experimento", "-", "&Preparar Impresora",
          "P&arámetros de Impresión", "&Imprimir", "-", "&Abrir Experimento", "&Graba Experimento",
-         "-", "&Salir"},
+         "-", "&Salir", "In&forme PDF…"},
         {"&Inicia Experimento", "&Detiene Experimento", "&Finaliza Experimento",
          "&Graba e Inicia el Experimento", "-", "Añadir &Marca"},
         {"&Atrás 5 sg ", "A&trás 1 sg ", "&Delante 1sg ", "D&elante 5sg ", "-", "Ir a &Marca…"},
         {"&Propiedades", "-", "P&uerto Serie: COM 2", "-", "&Histórico Experimento", "-",
-         "&Calibración…"},
+         "&Calibración…", "-", "&Medir Contracción", "Medir &Todas"},
         {"&Ventanas Activas"},
         {"&Acerca de ..."},
     };
@@ -28,9 +28,17 @@ TEST_F(PrincipalTest, ControlsCarryTheirCaptionsKeysAndTooltips) {
         EXPECT_EQ(w->fntTitulo(titulo)->text(), QString::fromUtf8(titulos[t]));
         const auto& lista = opciones[static_cast<std::size_t>(t)];
         ASSERT_EQ(w->fntMenu(titulo)->actions().size(), static_cast<qsizetype>(lista.size()));
+        // Where each item stands in its menu: in the order of the items, but for "Informe PDF…",
+        // the last item of "Archivo", which stands right after "Imprimir".
+        const auto lugar = [t](std::size_t i) -> qsizetype {
+            if (t != kTituloArchivo || i < 6) {
+                return static_cast<qsizetype>(i);
+            }
+            return i == static_cast<std::size_t>(kOpcionInforme) ? 6 : static_cast<qsizetype>(i) + 1;
+        };
         for (std::size_t i = 0; i < lista.size(); ++i) {
             QAction* a = w->fntOpcion(titulo, static_cast<int>(i));
-            EXPECT_EQ(w->fntMenu(titulo)->actions()[static_cast<qsizetype>(i)], a);
+            EXPECT_EQ(w->fntMenu(titulo)->actions()[lugar(i)], a) << t << "/" << i;
             if (QString::fromUtf8(lista[i]) == "-") {
                 EXPECT_TRUE(a->isSeparator()) << t << "/" << i;
             } else {

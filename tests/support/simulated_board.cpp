@@ -32,6 +32,9 @@ bool SimulatedBoard::start(int milisegundos) {
         QStringLiteral("--log"),  dir_->filePath(QStringLiteral("recibido.log")),
         QStringLiteral("--rate"), QString::number(opciones_.rate),
         QStringLiteral("--seed"), QString::number(opciones_.seed)};
+    if (opciones_.ruido >= 0) {
+        argumentos << QStringLiteral("--noise") << QString::number(opciones_.ruido);
+    }
     if (opciones_.counter) {
         argumentos << QStringLiteral("--pattern") << QStringLiteral("counter");
     }

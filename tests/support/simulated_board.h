@@ -51,6 +51,7 @@ public:
     struct Opciones {
         int rate = 200;       // force bytes per second
         unsigned seed = 1;    // noise seed
+        double ruido = -1;    // noise in codes (standard deviation); -1: the board's own
         bool counter = false; // send 0,1,2,...,255,0,... instead of the muscle model
         bool control = false; // open a control FIFO (ponPeso, enviaControl)
     };

@@ -1,6 +1,6 @@
 // orvanto-board: the stimulator board on a pseudo-terminal.
 //
-//   orvanto-board --link PATH [--log FILE] [--rate HZ] [--seed N] [--pattern counter]
+//   orvanto-board --link PATH [--log FILE] [--rate HZ] [--seed N] [--pattern counter] [--noise SD]
 //                 [--control FIFO]
 //   orvanto-board --parametros AMPLITUDE [HZ] [--rate HZ] [--train MS]
 //
@@ -58,6 +58,7 @@ struct Options {
     std::string control;
     double rate = 200;
     uint32_t seed = 1;
+    double noise = board::MuscleModel::Parameters{}.noiseCode;
     bool counter = false;
     bool parameters = false;
     int amplitude = 0;
@@ -69,9 +70,10 @@ void printUsage(std::FILE* to) {
     std::fprintf(
         to,
         "usage: orvanto-board --link PATH [--log FILE] [--rate HZ] [--seed N] [--pattern counter]\n"
-        "                     [--control FIFO]\n"
+        "                     [--control FIFO] [--noise CODES]\n"
         "       orvanto-board --parametros AMPLITUDE [HZ] [--rate HZ] [--train MS]\n"
         "\n"
+        "--noise CODES: standard deviation of the force's noise in codes (0 to 10; default %g).\n"
         "--control FIFO: a named pipe for control lines; \"peso G\" hangs G grams (-1000 to 1000,\n"
         "  '.' as the decimal point) on the force transducer: gain %g V per gram (%g codes per\n"
         "  gram), offset %g V above the model's baseline; bytes saturate at 0 and 255. Each line\n"
@@ -89,7 +91,7 @@ void printUsage(std::FILE* to) {
         "  10 %%); plateau (mean of the train's last half) when more than one stimulus took\n"
         "  part; and baseline_exact, peak_exact, amplitude_exact, plateau_exact: the same\n"
         "  volts before they become bytes.\n",
-        board::kVoltsPerGram, board::weightCodes(1) - board::weightCodes(0),
+        board::MuscleModel::Parameters{}.noiseCode, board::kVoltsPerGram, board::weightCodes(1) - board::weightCodes(0),
         board::kTransducerOffsetVolts);
 }
 
@@ -148,6 +150,11 @@ Options parseOptions(int argc, char** argv) {
             o.amplitude = int(amplitude);
             if (i + 1 < argc && isNumber(argv[i + 1])) {
                 o.hz = std::strtod(argv[++i], nullptr);
+            }
+        } else if (name == "--noise") {
+            o.noise = std::strtod(value.c_str(), &end);
+            if (*end != '\0' || !(o.noise >= 0) || o.noise > 10) {
+                usage("bad --noise (0 to 10 codes)");
             }
         } else if (name == "--train") {
             o.trainMs = std::strtod(value.c_str(), &end);
@@ -409,7 +416,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     board::FrameParser parser;
-    board::MuscleModel muscle(options.seed, options.rate);
+    board::MuscleModel::Parameters model;
+    model.noiseCode = options.noise;
+    board::MuscleModel muscle(options.seed, options.rate, model);
     uint8_t counter = 0;
 
     // Samples are due at start + k / rate; each wake-up sends every sample that is due, waking at
