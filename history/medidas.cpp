@@ -322,9 +322,10 @@ MedidasGrabacion fntMideTodas(const SenalGrabacion& s) {
     for (std::size_t k = 0; k < halladas.size(); ++k) {
         const std::size_t limite = k > 0 ? halladas[k - 1].fin : 0;
         const std::size_t r = subidas[k];
-        // 20 ms of rest before the rise.
+        // 20 ms of rest before the rise: the base, the first 20 ms of the stretch by the samples'
+        // times, must end before the rise however unevenly the clock stamped the samples.
         std::size_t desde = r;
-        while (desde > limite && s.tiempo[r - 1] - s.tiempo[desde - 1] < kSegundosBase - kTolerancia) {
+        while (desde > limite && s.tiempo[r] - s.tiempo[desde] < kSegundosBase - kTolerancia) {
             --desde;
         }
         std::size_t hasta = s.size() - 1;

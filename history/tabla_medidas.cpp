@@ -83,8 +83,15 @@ QString TablaMedidas::fntMarcaEn(int32_t lngPosicion) const {
     return QString::fromStdString(std::prev(tras)->strTexto);
 }
 
+int TablaMedidas::fntLugarPara(const MedidaContraccion& medida) const {
+    const auto lugar = std::upper_bound(
+        filas_.begin(), filas_.end(), medida.lngPosicion,
+        [](int32_t posicion, const FilaMedida& f) { return posicion < f.medida.lngPosicion; });
+    return static_cast<int>(lugar - filas_.begin());
+}
+
 void TablaMedidas::subAnadeFila(const MedidaContraccion& medida) {
-    filas_.push_back({medida, fntMarcaEn(medida.lngPosicion)});
+    filas_.insert(filas_.begin() + fntLugarPara(medida), {medida, fntMarcaEn(medida.lngPosicion)});
 }
 
 void TablaMedidas::subQuitaFilas(std::vector<int> filas) {
@@ -229,12 +236,12 @@ void ModeloTablaMedidas::subAnadeMedidas(const std::vector<MedidaContraccion>& m
     if (medidas.empty()) {
         return;
     }
-    const int primera = tabla_.fntFilas();
-    beginInsertRows(QModelIndex(), primera, primera + int(medidas.size()) - 1);
     for (const MedidaContraccion& m : medidas) {
+        const int lugar = tabla_.fntLugarPara(m);
+        beginInsertRows(QModelIndex(), lugar, lugar);
         tabla_.subAnadeFila(m);
+        endInsertRows();
     }
-    endInsertRows();
 }
 
 void ModeloTablaMedidas::subFijaMarcas(std::vector<MarcaBuffer> marcas) {

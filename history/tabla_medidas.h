@@ -46,7 +46,10 @@ public:
     // its onset, the step of the practical the contraction belongs to; rows already in the table
     // take them too.
     void subFijaMarcas(std::vector<MarcaBuffer> marcas);
+    // Rows stand in the order of the recording (by the onset's sample), however they were added.
     void subAnadeFila(const MedidaContraccion& medida);
+    // The row a measurement would take.
+    int fntLugarPara(const MedidaContraccion& medida) const;
     // Removes the rows at these indices (in any order; repeated or missing ones are ignored).
     void subQuitaFilas(std::vector<int> filas);
 

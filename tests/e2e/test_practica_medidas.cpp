@@ -176,8 +176,9 @@ TEST_F(PracticaMedidas, TwitchesAndATetanusMeasuredBetweenThePointsAndAllAtOnceA
             comoElModelo(m);
         }
     }
-    EXPECT_GE(simples, 3);
-    EXPECT_EQ(fusionadas, 1);
+    const QString texto = tabla.fntTextoPortapapeles(QStringLiteral("."));
+    EXPECT_GE(simples, 3) << texto.toStdString();
+    EXPECT_EQ(fusionadas, 1) << texto.toStdString();
     EXPECT_TRUE(textosError().empty());
 }
 

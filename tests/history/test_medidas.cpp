@@ -239,6 +239,22 @@ TEST(MedirTodas, EachTwitchOfASlowTrainAndOneRowForATetanus) {
     EXPECT_NEAR(t.dblFrecuencia, board::kBaseHz / divisorTetanos, 1e-9);
 }
 
+// The live path stamps each sample with the millisecond it arrived, so the rest before a rise
+// may span 19 or 21 ms of stamps: every twitch is still found and measured.
+TEST(MedirTodas, SamplesStampedUnevenlyAsTheyArriveLive) {
+    BufferPrueba buffer(1);
+    const Modelo modelo = grabaModelo(buffer, {{500, 0}, {10000, 128}, {1000, 0}}, 0, 1, true);
+    ASSERT_GE(modelo.estimulos[1], 9);
+    const MedidasGrabacion todas = fntMideTodas(1);
+    ASSERT_EQ(todas.medidas.size(), std::size_t(modelo.estimulos[1]));
+    EXPECT_EQ(todas.iSinMedir, 0);
+    const board::StatedParameters p = declarados(128);
+    for (const MedidaContraccion& m : todas.medidas) {
+        SCOPED_TRACE(m.dblTiempo);
+        comparaConDeclarados(m, p.bytes);
+    }
+}
+
 // Summation at 5 Hz does not come back to rest between stimuli: one contraction.
 TEST(MedirTodas, TwitchesThatFuseAreOneRow) {
     BufferPrueba buffer(1);

@@ -147,9 +147,16 @@ TEST(TablaMedidas, EachRowShowsTheLastMarkAtOrBeforeItsOnset) {
         EXPECT_EQ(tabla.fntCelda(f, int(ColumnaMedida::Marca), QStringLiteral(",")),
                   tabla.fntFila(f).strMarca);
     }
-    // A row added after the marks takes its mark at once; new marks reach the rows already there.
+    // A row added after the marks takes its place in the recording's order and its mark at once;
+    // new marks reach the rows already there.
     tabla.subAnadeFila(medida(400, 1, 2));
-    EXPECT_EQ(tabla.fntFila(6).strMarca.toStdString(), kMarcas[0].strTexto);
+    ASSERT_EQ(tabla.fntFilas(), 7);
+    std::vector<int32_t> orden;
+    for (int f = 0; f < tabla.fntFilas(); ++f) {
+        orden.push_back(tabla.fntFila(f).medida.lngPosicion);
+    }
+    EXPECT_EQ(orden, (std::vector<int32_t>{5, 10, 399, 400, 450, 900, 20000}));
+    EXPECT_EQ(tabla.fntFila(3).strMarca.toStdString(), kMarcas[0].strTexto);
     tabla.subFijaMarcas({{0, "Reposo"}});
     for (int f = 0; f < tabla.fntFilas(); ++f) {
         EXPECT_EQ(tabla.fntFila(f).strMarca, QStringLiteral("Reposo"));
