@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class QPainter;
+class QRectF;
 class QWidget;
 
 // Routine registered with WGSetMouseEventAction: window handle, graph, message, mouse x, mouse y.
@@ -102,4 +104,13 @@ int32_t WGDeleteMarks(int32_t hGraph);
 // --- Printing ---
 int32_t WGPrinterSetup(QWidget* hWnd);
 int32_t WGPrintOptionsDlg();
+// Prints the page on the kit's printer: its title, then its graphs, in the look for paper.
 int32_t WGPrintPage(int32_t hPage);
+// Paints the page as WGPrintPage prints it (its title only when bTitle), as vectors in the look for
+// paper, into a rectangle of a caller's active painter (given in that painter's units): the graphs
+// keep the proportions they have on the screen, as large as the rectangle allows, centred across it
+// from its top, and their texts keep their point size on the painter's device. The screen keeps its
+// own look. pPainted, when given, receives the part of the rectangle the page took. 1 on success,
+// 0 on an unknown page, an inactive painter or an empty rectangle.
+int32_t WGPaintPage(int32_t hPage, QPainter& painter, const QRectF& rect, bool bTitle = true,
+                    QRectF* pPainted = nullptr);
