@@ -1,6 +1,7 @@
 #include "history/medidas.h"
 
 #include "acquisition/calibracion_fuerza.h"
+#include "history/paginas.h"
 #include "sample_buffer/sample_buffer.h"
 
 #include <algorithm>
@@ -38,15 +39,50 @@ double redondeaMs(double segundos) {
     return std::round(segundos * 1e6) / 1000.0;
 }
 
-// End (one past) of the first 20 ms from sample a, within [a, b]: at least one sample, and no
-// further than where the times stop rising (a recording resumed from zero).
-std::size_t finBase(const SenalGrabacion& s, std::size_t a, std::size_t b) {
-    std::size_t k = a + 1;
-    while (k <= b && s.tiempo[k] >= s.tiempo[k - 1] &&
-           s.tiempo[k] - s.tiempo[a] < kSegundosBase - kTolerancia) {
-        ++k;
+// The time between two samples of the stretch a..b. The board samples at a steady rate, but the
+// recording stamps each sample with the moment it arrived, a few milliseconds early or late: the
+// stretch's mean step takes that jitter out of the times measured. Across a recording resumed from
+// zero (times that go back) the usual step between neighbours stands in. The mean is taken over up
+// to ten seconds more on each side, while the times keep rising, so that the jitter of its two
+// ends weighs next to nothing.
+double periodoTramo(const SenalGrabacion& s, std::size_t a, std::size_t b) {
+    constexpr std::size_t kMargen = 2000;
+    bool creciente = true;
+    for (std::size_t k = a + 1; k <= b && creciente; ++k) {
+        creciente = s.tiempo[k] >= s.tiempo[k - 1];
     }
-    return k;
+    if (creciente) {
+        std::size_t desde = a;
+        while (desde > 0 && a - desde < kMargen && s.tiempo[desde - 1] <= s.tiempo[desde]) {
+            --desde;
+        }
+        std::size_t hasta = b;
+        while (hasta + 1 < s.size() && hasta - b < kMargen &&
+               s.tiempo[hasta + 1] >= s.tiempo[hasta]) {
+            ++hasta;
+        }
+        if (s.tiempo[hasta] > s.tiempo[desde]) {
+            return (s.tiempo[hasta] - s.tiempo[desde]) / double(hasta - desde);
+        }
+    }
+    std::vector<double> pasos;
+    for (std::size_t k = a + 1; k <= b; ++k) {
+        if (s.tiempo[k] > s.tiempo[k - 1]) {
+            pasos.push_back(s.tiempo[k] - s.tiempo[k - 1]);
+        }
+    }
+    if (pasos.empty()) {
+        return 1.0 / kMuestrasSegundoGrabacion;
+    }
+    std::nth_element(pasos.begin(), pasos.begin() + std::ptrdiff_t(pasos.size() / 2), pasos.end());
+    return pasos[pasos.size() / 2];
+}
+
+// End (one past) of the first 20 ms from sample a, within [a, b], at the stretch's step: at least
+// one sample.
+std::size_t finBase(std::size_t a, std::size_t b, double periodo) {
+    const auto n = std::max<long>(1, std::lround(kSegundosBase / periodo));
+    return std::min(a + std::size_t(n), b + 1);
 }
 
 bool hayEstimulo(const SenalGrabacion& s, std::size_t i) {
@@ -84,7 +120,8 @@ double enUnidad(const std::optional<Calibracion>& c, double voltios) {
 // The contraction on samples a..b (a <= b < size).
 ResultadoMedida mideTramo(const SenalGrabacion& s, std::size_t a, std::size_t b) {
     ResultadoMedida r;
-    const std::size_t base = finBase(s, a, b);
+    const double periodo = periodoTramo(s, a, b);
+    const std::size_t base = finBase(a, b, periodo);
     // A base, then at least a sample above it and one back down.
     if (b < base + 1) {
         r.motivo = MotivoSinMedida::PocasMuestras;
@@ -138,9 +175,9 @@ ResultadoMedida mideTramo(const SenalGrabacion& s, std::size_t a, std::size_t b)
     if (const std::optional<double> v = meseta(s, comienzo, fin)) {
         m.dblMeseta = enUnidad(c, *v);
     }
-    m.dblTiempoPicoMs = redondeaMs(s.tiempo[pico] - s.tiempo[comienzo]);
-    m.dblSemirrelajacionMs = redondeaMs(s.tiempo[mitad] - s.tiempo[pico]);
-    m.dblDuracionMs = redondeaMs(s.tiempo[fin] - s.tiempo[comienzo]);
+    m.dblTiempoPicoMs = redondeaMs(double(pico - comienzo) * periodo);
+    m.dblSemirrelajacionMs = redondeaMs(double(mitad - pico) * periodo);
+    m.dblDuracionMs = redondeaMs(double(fin - comienzo) * periodo);
     r.medida = m;
     return r;
 }
@@ -327,6 +364,9 @@ MedidasGrabacion fntMideTodas(const SenalGrabacion& s) {
         std::size_t desde = r;
         while (desde > limite && s.tiempo[r] - s.tiempo[desde] < kSegundosBase - kTolerancia) {
             --desde;
+        }
+        if (desde > limite) {
+            --desde; // a sample to spare
         }
         std::size_t hasta = s.size() - 1;
         if (k + 1 < halladas.size()) {

@@ -33,7 +33,7 @@ struct Modelo {
 // second and appends its bytes to the buffer: force code / 256 * 5 V, the frequency of the divisor
 // in Hz, the amplitude code as volts (code * 24 / 255) and times of 5 ms steps, continuing after
 // what the buffer already holds. With relojIrregular the times are stamped as the live path stamps
-// them, by a millisecond clock read as each byte arrives: a millisecond early or late at random.
+// them, by a millisecond clock read as each byte arrives: up to two milliseconds early or late.
 inline Modelo grabaModelo(BufferPrueba& buffer, const std::vector<TramoEstimulo>& tramos,
                           double ruidoCodigos = 0, uint32_t semilla = 1,
                           bool relojIrregular = false) {
@@ -48,7 +48,7 @@ inline Modelo grabaModelo(BufferPrueba& buffer, const std::vector<TramoEstimulo>
         const auto n = int32_t(std::llround(t.ms / 5.0));
         for (int32_t k = 0; k < n; ++k, ++i) {
             const uint8_t codigo = musculo.step();
-            const int32_t desvio = relojIrregular ? int32_t((uint32_t(i) * 2654435761u) >> 30) % 3 - 1 : 0;
+            const int32_t desvio = relojIrregular ? int32_t(((uint32_t(i) * 2654435761u) >> 16) % 5) - 2 : 0;
             buffer.inserta({i * 5 + desvio, codigo * kCodigo, board::kBaseHz / t.divisor,
                             t.amplitud * 24.0 / 255.0});
         }

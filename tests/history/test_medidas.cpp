@@ -240,7 +240,8 @@ TEST(MedirTodas, EachTwitchOfASlowTrainAndOneRowForATetanus) {
 }
 
 // The live path stamps each sample with the millisecond it arrived, so the rest before a rise
-// may span 19 or 21 ms of stamps: every twitch is still found and measured.
+// may span 18 to 22 ms of stamps: every twitch is still found, and measured at the board's steady
+// step, as exactly as from even stamps.
 TEST(MedirTodas, SamplesStampedUnevenlyAsTheyArriveLive) {
     BufferPrueba buffer(1);
     const Modelo modelo = grabaModelo(buffer, {{500, 0}, {10000, 128}, {1000, 0}}, 0, 1, true);
@@ -252,6 +253,9 @@ TEST(MedirTodas, SamplesStampedUnevenlyAsTheyArriveLive) {
     for (const MedidaContraccion& m : todas.medidas) {
         SCOPED_TRACE(m.dblTiempo);
         comparaConDeclarados(m, p.bytes);
+        EXPECT_NEAR(m.dblTiempoPicoMs, p.bytes.timeToPeakMs, 0.5);
+        EXPECT_NEAR(m.dblSemirrelajacionMs, p.bytes.halfRelaxationMs, 0.5);
+        EXPECT_NEAR(m.dblDuracionMs, p.bytes.durationMs, 0.5);
     }
 }
 
