@@ -152,6 +152,7 @@ void subAbrirExperimento(IVentanaPrincipal& principal) {
         ventana->iNumeroVentana = static_cast<int16_t>(lngContadorVentanas);
         ventana->strNombreExternoAdquisicion = *externo;
         ventana->strNombreInternoAdquisicion = *interno;
+        ventana->strRutaFichero = strRuta;
         ventana->calibracion_ = fntCalibracionDeBuffer(fntLeeCalibracionBuffer(iManejador));
         reserva.subEntrega();
         principal.subMuestraVentanaHija(ventana);

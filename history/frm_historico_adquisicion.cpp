@@ -5,6 +5,7 @@
 #include "sample_buffer/sample_buffer.h"
 #include "history/lecturas.h"
 #include "history/frm_medidas.h"
+#include "history/informe.h"
 #include "history/lista_marcas.h"
 #include "history/medidas.h"
 #include "history/mod_manejo_cursores.h"
@@ -13,9 +14,11 @@
 #include "common/ventana_principal.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -375,6 +378,69 @@ void frmHistoricoAdquisicion::evMideTodas() {
         }
     }
     ventana->subAnadeMedidas(nuevas);
+}
+
+namespace {
+// The report's line on the force's unit.
+QString fntTextoCalibracionInforme(const std::optional<Calibracion>& calibracion) {
+    if (!calibracion) {
+        return QStringLiteral("Sin calibrar: fuerza en voltios");
+    }
+    const QLocale locale;
+    return QStringLiteral("Calibración: %1 %2 por voltio, %3 %2 a 0 V")
+        .arg(locale.toString(calibracion->dblPendiente, 'g', 6), calibracion->strUnidad,
+             locale.toString(calibracion->dblOrdenada, 'g', 6));
+}
+} // namespace
+
+void frmHistoricoAdquisicion::evInformePdf() {
+    if (!bCancelaCierre || bBufferLiberado) {
+        return;
+    }
+    const QFileInfo grabacion(strRutaFichero);
+    PeticionFichero peticion;
+    peticion.padre = this;
+    peticion.guardar = true;
+    peticion.titulo = QStringLiteral("Informe PDF");
+    peticion.carpetaInicial =
+        strRutaFichero.isEmpty() ? strDirectorioDatos : grabacion.absolutePath();
+    peticion.nombreInicial =
+        (strRutaFichero.isEmpty() ? strNombreInternoAdquisicion : grabacion.completeBaseName()) +
+        QStringLiteral(" informe.pdf");
+    peticion.filtro = QStringLiteral("Informes PDF (*.pdf)");
+    QPointer<frmHistoricoAdquisicion> yo = this;
+    QString strRuta = fntDialogoFichero(peticion);
+    // The window may have closed while the dialog was up.
+    if (!yo || strRuta.isEmpty() || !bCancelaCierre || bBufferLiberado) {
+        return;
+    }
+    if (QFileInfo(strRuta).suffix().isEmpty()) {
+        strRuta += QStringLiteral(".pdf");
+    }
+    DatosInforme datos;
+    datos.strExperimento = strNombreExternoAdquisicion;
+    datos.strFecha = QLocale().toString(fntFechaHoraActual(), QStringLiteral("dd/MM/yyyy HH:mm"));
+    datos.strFichero = strRutaFichero.isEmpty() ? strNombreInternoAdquisicion : grabacion.fileName();
+    datos.strCalibracion = fntTextoCalibracionInforme(calibracion_);
+    datos.lPagina = lPagina;
+    if (medidas_ != nullptr) {
+        const TablaMedidas& tabla = medidas_->tabla();
+        const QString punto = QLocale().decimalPoint();
+        for (int c = 0; c < kColumnasMedidas; ++c) {
+            datos.strTitulosTabla << tabla.fntTitulo(c);
+        }
+        for (int f = 0; f < tabla.fntFilas(); ++f) {
+            QStringList fila;
+            for (int c = 0; c < kColumnasMedidas; ++c) {
+                fila << tabla.fntCelda(f, c, punto);
+            }
+            datos.filasTabla << fila;
+        }
+    }
+    QString strError;
+    if (!fntEscribeInforme(strRuta, datos, &strError)) {
+        subMensajeError(this, QStringLiteral("Error: ") + strError);
+    }
 }
 
 void frmHistoricoAdquisicion::evPreparaImpresora() {

@@ -48,6 +48,8 @@ public:
     // Set by the opener before the window is shown.
     QString strNombreInternoAdquisicion;
     QString strNombreExternoAdquisicion;
+    // The file the recording was read from (the report's name and folder start from it).
+    QString strRutaFichero;
     // The recording's calibration: its force is shown in that unit (in volts without one).
     std::optional<Calibracion> calibracion_;
 
@@ -106,6 +108,7 @@ public:
     void evListaMarcas() override;
     void evMideContraccion() override;
     void evMideTodas() override;
+    void evInformePdf() override;
     void subCerrarVentana() override;
 
     // --- Measuring cursors, from the mouse routines of modManejoCursores ---

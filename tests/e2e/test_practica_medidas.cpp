@@ -8,7 +8,9 @@
 #include "history/medidas.h"
 #include "history/tabla_medidas.h"
 #include "support/kit/charting_kit_inspect.h"
+#include "support/programas.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 #include <algorithm>
@@ -179,6 +181,35 @@ TEST_F(PracticaMedidas, TwitchesAndATetanusMeasuredBetweenThePointsAndAllAtOnceA
     const QString texto = tabla.fntTextoPortapapeles(QStringLiteral("."));
     EXPECT_GE(simples, 3) << texto.toStdString();
     EXPECT_EQ(fusionadas, 1) << texto.toStdString();
+
+    // The report: "Archivo" → "Informe PDF…" writes the page and the table; every value of the
+    // table is in it as text, and the graphs are drawn, not pictures.
+    const QString informe = casa.filePath(QStringLiteral("informe"));
+    subFijaRespuestaFichero([&](const PeticionFichero& p) {
+        EXPECT_TRUE(p.guardar);
+        EXPECT_TRUE(p.nombreInicial.endsWith(QStringLiteral(" informe.pdf")));
+        return informe;
+    });
+    ejecuta(opcion(kTituloArchivo, kOpcionInforme));
+    subFijaRespuestaFichero(nullptr);
+    const auto leido = salidaDe(QStringLiteral("pdftotext"),
+                                {QStringLiteral("-raw"), informe + QStringLiteral(".pdf"),
+                                 QStringLiteral("-")});
+    ASSERT_TRUE(leido.has_value()) << "no report";
+    const QString pdf = leido->simplified();
+    EXPECT_TRUE(pdf.contains(QFileInfo(ruta).fileName()));
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Sin calibrar")));
+    for (int f = 0; f < tabla.fntFilas(); ++f) {
+        for (int c = 0; c < kColumnasMedidas; ++c) {
+            const QString celda = tabla.fntCelda(f, c, QLocale().decimalPoint()).simplified();
+            EXPECT_TRUE(celda.isEmpty() || pdf.contains(celda)) << celda.toStdString();
+        }
+    }
+    const auto imagenes = salidaDe(QStringLiteral("pdfimages"),
+                                   {QStringLiteral("-list"), informe + QStringLiteral(".pdf")});
+    ASSERT_TRUE(imagenes.has_value());
+    EXPECT_EQ(imagenes->split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2)
+        << "only the two title lines of an empty list: " << imagenes->toStdString();
     EXPECT_TRUE(textosError().empty());
 }
 
