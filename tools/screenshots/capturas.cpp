@@ -8,6 +8,7 @@
 #include "acquisition/frm_adquisicion.h"
 #include "support/kit/charting_kit_inspect.h"
 #include "history/frm_historico_adquisicion.h"
+#include "history/frm_medidas.h"
 #include "common/dialogos.h"
 #include "shell/disponibilidad.h"
 #include "shell/fabrica_ventanas.h"
@@ -279,6 +280,50 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The twitch between the points, then the whole recording, in the "Medidas" window laid over
+    // the empty part of the main window.
+    // Punto 1 50 ms before the twitch, Punto 2 once it has relaxed.
+    subClic(fuerza.grafico, fuerza.xs[inicio - 10], fuerza.ys[inicio - 10], Qt::LeftButton);
+    subPausa(100);
+    subClic(fuerza.grafico, fuerza.xs[inicio + 120], fuerza.ys[inicio + 120], Qt::RightButton);
+    subPausa(100);
+    QString aviso;
+    subFijaRespuestaMensaje([&aviso](const PeticionMensaje& peticion) {
+        aviso = peticion.texto;
+        return QMessageBox::Ok;
+    });
+    principal.menuHerramientasOpciones_Click(kOpcionMideContraccion);
+    principal.menuHerramientasOpciones_Click(kOpcionMideTodas);
+    subFijaRespuestaMensaje(nullptr);
+    if (!aviso.isEmpty()) {
+        std::fprintf(stderr, "measuring said: %s\n", qPrintable(aviso));
+        return 1;
+    }
+    auto* medidas = historico->findChild<frmMedidas*>();
+    if (medidas == nullptr) {
+        std::fprintf(stderr, "no measurements window\n");
+        return 1;
+    }
+    const QRect marco = principal.geometry();
+    medidas->setGeometry(marco.left() + 20, marco.top() + 575, marco.width() - 40, 190);
+    subPausa(300);
+    if (!fntGuarda(&principal, salida + QStringLiteral("/medidas.png"))) {
+        std::fprintf(stderr, "could not save the measurements screenshot\n");
+        return 1;
+    }
+
+    // The report of this page and table, beside the screenshots (the script turns its first sheet
+    // into a picture).
+    medidas->hide();
+    subFijaRespuestaFichero(
+        [&salida](const PeticionFichero&) { return salida + QStringLiteral("/informe.pdf"); });
+    principal.menuArchivoOpciones_Click(kOpcionInforme);
+    subFijaRespuestaFichero(nullptr);
+    if (!QFileInfo::exists(salida + QStringLiteral("/informe.pdf"))) {
+        std::fprintf(stderr, "the report was not written\n");
+        return 1;
+    }
+
     if (argc > 2) {
         kit_inspeccion::fijaFicheroImpresion(QString::fromLocal8Bit(argv[2]));
         historico->evImprimeMuñeco();
@@ -290,7 +335,9 @@ int main(int argc, char** argv) {
     principal.subSalirAplicacion();
     placa.terminate();
     placa.waitForFinished(3000);
-    std::printf("%s/adquisicion.png\n%s/guardar.png\n%s/historico.png\n", qPrintable(salida),
-                qPrintable(salida), qPrintable(salida));
+    for (const char* fichero : {"calibracion.png", "adquisicion.png", "guardar.png", "historico.png",
+                                "medidas.png", "informe.pdf"}) {
+        std::printf("%s/%s\n", qPrintable(salida), fichero);
+    }
     return 0;
 }
