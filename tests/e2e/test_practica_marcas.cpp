@@ -216,4 +216,51 @@ TEST_F(PracticaMarcas, CommentsAndStimulationChangesAreMarkedSavedDrawnListedAnd
     EXPECT_TRUE(textosError().empty());
 }
 
+// From the ends: a comment typed while the experiment only runs is not saved; one typed the moment
+// recording starts, before its first sample has come, is on the first row, and the first page of
+// the recording shows it.
+TEST_F(PracticaMarcas, OnlyRecordedMarksAreSavedAndOneBeforeTheFirstSampleIsOnTheFirstRow) {
+    arrancaPlaca({.rate = 200, .seed = 11});
+    arranca();
+    ASSERT_FALSE(HasFatalFailure());
+    frmAdquisicion* v = nuevoExperimento(0);
+    ASSERT_NE(v, nullptr);
+    ejecuta(boton(6));
+    ASSERT_TRUE(esperaHasta([v] { return A::muestras(v) > 50; }, 5000));
+    comenta(v, QStringLiteral("Solo mirando"));
+    ASSERT_FALSE(HasFatalFailure());
+    esperadas.clear();
+
+    // Paused, then recorded: the recording starts empty.
+    ejecuta(boton(7));
+    ejecuta(boton(9));
+    ASSERT_EQ(grabadas(v), 0);
+    comenta(v, QStringLiteral("Primera"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(esperaGrabadas(v, 100));
+
+    const QString ruta = A::rutaGrabacion(v);
+    respondeFormato(QStringLiteral("."), QStringLiteral(";"));
+    ejecuta(boton(8));
+    const auto marcadas = leeMarcas(ruta);
+    ASSERT_TRUE(marcadas.has_value());
+    ASSERT_EQ(marcadas->size(), 1u);
+    EXPECT_EQ(marcadas->front().fila, 0);
+    EXPECT_EQ(marcadas->front().texto, QStringLiteral("Primera"));
+
+    FicherosGrabados ficheros(ruta);
+    respondeFormato(QStringLiteral("."), QStringLiteral(";"));
+    ejecuta(opcion(kTituloArchivo, 7));
+    auto* h = qobject_cast<frmHistoricoAdquisicion*>(principal->fntVentanaActiva());
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->iNumeroSegundosAvanzados, 0);
+    const auto info = kit_inspeccion::infoGrafico(h->grFuerza.lGrafico);
+    ASSERT_TRUE(info.has_value());
+    ASSERT_EQ(info->marcas.size(), 1u);
+    EXPECT_EQ(info->marcas.front().texto, QStringLiteral("Primera"));
+    EXPECT_EQ(info->marcas.front().x, marcadas->front().tiempo);
+    EXPECT_TRUE(info->marcas.front().enVista);
+    EXPECT_TRUE(textosError().empty());
+}
+
 } // namespace
