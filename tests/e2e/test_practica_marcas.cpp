@@ -5,6 +5,7 @@
 
 #include "acquisition/marcas_estimulo.h"
 #include "history/paginas.h"
+#include "support/hoja.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -40,34 +41,14 @@ std::optional<std::vector<FilaMarcada>> leeMarcas(const QString& ruta) {
     if (!fichero.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    const QString texto = QString::fromUtf8(fichero.readAll());
-    // Split into records and fields as a spreadsheet does.
-    std::vector<QStringList> registros(1);
-    QString campo;
-    bool entreComillas = false;
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto[i];
-        if (entreComillas) {
-            if (c == '"' && i + 1 < texto.size() && texto[i + 1] == '"') {
-                campo += '"';
-                ++i;
-            } else if (c == '"') {
-                entreComillas = false;
-            } else {
-                campo += c;
-            }
-        } else if (c == '"') {
-            entreComillas = true;
-        } else if (c == ';') {
-            registros.back() << campo;
-            campo.clear();
-        } else if (c == '\n') {
-            registros.back() << campo;
-            campo.clear();
-            registros.emplace_back();
-        } else if (c != '\r') {
-            campo += c;
+    const std::string texto = fichero.readAll().toStdString();
+    std::vector<QStringList> registros;
+    for (const std::vector<std::string>& fila : divideComoHoja(texto, ';')) {
+        QStringList campos;
+        for (const std::string& campo : fila) {
+            campos << QString::fromStdString(campo);
         }
+        registros.push_back(campos);
     }
     std::vector<FilaMarcada> marcadas;
     int titulos = -1;

@@ -2,6 +2,7 @@
 // cells, the clipboard text and the exported file read back as a spreadsheet reads them, and the
 // model a view shows.
 #include "history/tabla_medidas.h"
+#include "support/hoja.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,46 +19,6 @@
 #include <vector>
 
 namespace {
-
-using Filas = std::vector<std::vector<std::string>>;
-
-// Splits a text into rows of fields as a spreadsheet does: a field that begins with a quote runs to
-// the next lone quote (a doubled quote inside is one quote) and may hold separators and line
-// breaks; every row ends with a line feed.
-Filas divideComoHoja(std::string_view texto, char separacion) {
-    Filas filas;
-    std::vector<std::string> fila;
-    std::string campo;
-    bool entreComillas = false;
-    for (std::size_t i = 0; i < texto.size(); ++i) {
-        const char c = texto[i];
-        if (entreComillas) {
-            if (c == '"' && i + 1 < texto.size() && texto[i + 1] == '"') {
-                campo += '"';
-                ++i;
-            } else if (c == '"') {
-                entreComillas = false;
-            } else {
-                campo += c;
-            }
-        } else if (c == '"' && campo.empty()) {
-            entreComillas = true;
-        } else if (c == separacion) {
-            fila.push_back(campo);
-            campo.clear();
-        } else if (c == '\n') {
-            fila.push_back(campo);
-            campo.clear();
-            filas.push_back(fila);
-            fila.clear();
-        } else {
-            campo += c;
-        }
-    }
-    EXPECT_FALSE(entreComillas) << "a quoted field does not end";
-    EXPECT_TRUE(campo.empty() && fila.empty()) << "the last row has no line feed";
-    return filas;
-}
 
 // A number written with the given decimal point; nothing when the text is not one whole number.
 std::optional<double> numero(std::string texto, char punto) {
