@@ -142,7 +142,7 @@ void frmMDIPrincipal::subCreaMenus() {
             }
         }
     }
-    // "Informe PDF…" came after the spec of the file menu's items: it keeps the last index and
+    // "Informe PDF…" came after the file menu's first items: it keeps the last index and
     // stands beside the printing items.
     menus_[kTituloArchivo]->insertAction(opciones_[kTituloArchivo][6],
                                          opciones_[kTituloArchivo][kOpcionInforme]);
