@@ -596,7 +596,10 @@ private:
             v.titulo = w->windowTitle();
             v.nombre = AccesoPruebaAdquisicion::fichero(w);
             const int32_t muestras = fntLeePunteroEscritura(w->iNumeroVentana);
-            if (muestras > v.grabacion.muestras && v.estado != 4) {
+            // Samples since the last look are right while the window was recording then, or has
+            // started recording since (the look may come after the event loop has turned, as on
+            // a loaded machine, or while a prompt is up).
+            if (muestras > v.grabacion.muestras && v.estado != 4 && w->iEstadoAdquisicion != 4) {
                 violacion('d', QStringLiteral("«%1» guardó %2 muestras más sin estar grabando "
                                               "(estado %3)")
                                    .arg(v.titulo)
@@ -1158,6 +1161,11 @@ private:
             {{kTituloAccionesHistorico, 2}, 0.3}, {{kTituloAccionesHistorico, 3}, 0.3},
             {{kTituloHerramientas, 0}, 0.4},      {{kTituloHerramientas, 2}, 0.8},
             {{kTituloHerramientas, 4}, 0.3},      {{kTituloAyuda, 0}, 0.1},
+            {{kTituloAccionesAdquisicion, kOpcionAnadeMarca}, 0.5},
+            {{kTituloAccionesHistorico, kOpcionListaMarcas}, 0.3},
+            {{kTituloHerramientas, kOpcionMideContraccion}, 0.3},
+            {{kTituloHerramientas, kOpcionMideTodas}, 0.3},
+            {{kTituloArchivo, kOpcionInforme}, 0.1},
         };
         static const std::map<int, double> kPesosBoton = {
             {1, 0.02}, {3, 0.8},  {4, 1.0},  {6, 3},    {7, 3},    {8, 2},    {9, 3},
@@ -1412,6 +1420,11 @@ private:
     // The open dialog: a recording of this run, a file that is not one, or cancelled.
     QString respondeFichero(const PeticionFichero& peticion) {
         if (peticion.guardar) {
+            // A report is written now and then, while the boards go on.
+            if (peticion.titulo == QStringLiteral("Informe PDF") && probabilidad(0.5)) {
+                anota(QStringLiteral("  informe escrito"));
+                return casa_->filePath(QStringLiteral("informe.pdf"));
+            }
             return {};
         }
         QStringList grabaciones;
