@@ -7,10 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-constexpr double kVoltiosPorPaso = 5.0 / 256.0;
-} // namespace
-
 MuestrasRecientes::MuestrasRecientes(std::size_t capacidad) : entradas_(capacidad) {}
 
 void MuestrasRecientes::subAnade(uint32_t lngMilisegundo, double dblVoltios) {

@@ -18,8 +18,12 @@ int16_t fntEstadoSiguiente(OrdenAdquisicion orden, int16_t iEstado) {
     return iEstado;
 }
 
-bool fntTemporizadorActivo(int16_t iEstado) {
+bool fntRecibeMuestras(int16_t iEstado) {
     return iEstado == kEstadoEnMarcha || iEstado == kEstadoGrabando;
+}
+
+bool fntTemporizadorActivo(int16_t iEstado) {
+    return fntRecibeMuestras(iEstado);
 }
 
 bool fntBarrasHabilitadas(int16_t iEstado) {

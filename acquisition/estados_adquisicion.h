@@ -19,6 +19,9 @@ enum class OrdenAdquisicion {
 // State after a command in a given state. An unknown state stays as it is for the start
 // commands.
 int16_t fntEstadoSiguiente(OrdenAdquisicion orden, int16_t iEstado);
+// Samples come in and are shown in these states (running, or recording as well): comments are
+// typed and the force calibrated then.
+bool fntRecibeMuestras(int16_t iEstado);
 // The one-second timer runs in these states.
 bool fntTemporizadorActivo(int16_t iEstado);
 // The stimulation scroll bars are usable in these states.

@@ -532,8 +532,7 @@ void frmAdquisicion::subNotaCambioEstimulo() {
 
 void frmAdquisicion::txtComentario_Enter() {
     const QString texto = txtComentario->text().simplified();
-    if (bCerrada || texto.isEmpty() ||
-        (iEstadoAdquisicion != kEstadoEnMarcha && iEstadoAdquisicion != kEstadoGrabando)) {
+    if (bCerrada || texto.isEmpty() || !fntRecibeMuestras(iEstadoAdquisicion)) {
         return;
     }
     // On the newest sample (or, before the first, on the first to come).

@@ -28,8 +28,7 @@ bool frmAdquisicion::blnEstaEnPausa() {
 
 void frmAdquisicion::subHabilitaBarras(bool bHabilita) {
     // Comments are typed while the window runs or records (the state is set before this runs).
-    txtComentario->setEnabled(iEstadoAdquisicion == kEstadoEnMarcha ||
-                              iEstadoAdquisicion == kEstadoGrabando);
+    txtComentario->setEnabled(fntRecibeMuestras(iEstadoAdquisicion));
     // While one of the bars' commands is going out they stay disabled: the handler that sends it
     // enables them at its end, as the state then says.
     if (bHabilita && iEnviosEnCurso > 0) {

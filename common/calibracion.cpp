@@ -11,9 +11,6 @@
 
 namespace {
 
-// One step of the board's converter, in volts.
-constexpr double kVoltiosPorPaso = 5.0 / 256.0;
-
 QString fntRutaAjustes() {
     // Looked up each time, so that the folder follows the environment it is asked in.
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +

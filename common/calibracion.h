@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <optional>
 
+// One step of the board's converter, in volts (a force byte is code / 256 * 5 V).
+inline constexpr double kVoltiosPorPaso = 5.0 / 256.0;
+
 struct Calibracion {
     double dblPendiente = 1; // unit per volt (never 0)
     double dblOrdenada = 0;  // unit at 0 V

@@ -5,6 +5,7 @@
 // program's face, Arial (Liberation Sans where Arial is not installed).
 #include "history/informe.h"
 
+#include "acquisition/estilos.h"
 #include "charting_kit/charting_kit.h"
 
 #include <QColor>
@@ -38,13 +39,6 @@ constexpr double kAltoPieMm = 8.0;
 constexpr double kAltoMinimoGraficosMm = 80.0;
 
 const QString kTitulo = QStringLiteral("Informe de la práctica");
-
-QFont fuenteArial(double puntos, bool negrita = false) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(puntos);
-    f.setBold(negrita);
-    return f;
-}
 
 // Texts as the caller gave them, made fit for one paragraph: line ends become line separators,
 // tabs and other control characters blanks.
@@ -165,7 +159,7 @@ private:
     // The file name at the left and the sheet's number at the right, in small grey letters.
     void pie() {
         pintor_.save();
-        const QFont f = fuenteArial(8);
+        const QFont f = fntFuenteArial(8, false);
         const QFontMetricsF medidas(f, &escritor_);
         pintor_.setFont(f);
         pintor_.setPen(QColor(0x70, 0x70, 0x70));
@@ -207,7 +201,7 @@ void raya(Hojas& h, double y, double grosorPuntos, const QColor& color) {
 
 void titulo(Hojas& h) {
     const auto l =
-        parrafo(kTitulo, fuenteArial(18, true), h.dispositivo(), h.ancho(), Qt::AlignLeft);
+        parrafo(kTitulo, fntFuenteArial(18, true), h.dispositivo(), h.ancho(), Qt::AlignLeft);
     h.pintor().setPen(kColorTexto);
     h.escribe(*l, 0.0);
     h.baja(h.mm(1.5));
@@ -216,13 +210,14 @@ void titulo(Hojas& h) {
 }
 
 void seccion(Hojas& h, const QString& texto, double y) {
-    const auto l = parrafo(texto, fuenteArial(12, true), h.dispositivo(), h.ancho(), Qt::AlignLeft);
+    const auto l =
+        parrafo(texto, fntFuenteArial(12, true), h.dispositivo(), h.ancho(), Qt::AlignLeft);
     h.pintor().setPen(kColorTexto);
     l->draw(&h.pintor(), QPointF(0.0, y));
 }
 
 double altoSeccion(Hojas& h) {
-    return QFontMetricsF(fuenteArial(12, true), h.dispositivo()).height() + h.mm(2.5);
+    return QFontMetricsF(fntFuenteArial(12, true), h.dispositivo()).height() + h.mm(2.5);
 }
 
 // The particulars: a label, then its value wrapped in the column beside the labels.
@@ -233,7 +228,7 @@ void datos(Hojas& h, const DatosInforme& d) {
     std::vector<Dato> lista{{QStringLiteral("Experimento:"), d.strExperimento},
                             {QStringLiteral("Fecha:"), d.strFecha},
                             {QStringLiteral("Fichero:"), d.strFichero}};
-    const QFont negrita = fuenteArial(10, true), normal = fuenteArial(10);
+    const QFont negrita = fntFuenteArial(10, true), normal = fntFuenteArial(10, false);
     const QFontMetricsF medidas(negrita, h.dispositivo());
     const qsizetype dosPuntos = d.strCalibracion.indexOf(QStringLiteral(": "));
     const QString etiquetaCalibracion =
@@ -380,8 +375,8 @@ private:
         };
         std::vector<double> natural, minimo;
         for (const double puntos : {9.0, 8.0, 7.0}) {
-            normal_ = fuenteArial(puntos);
-            negrita_ = fuenteArial(puntos, true);
+            normal_ = fntFuenteArial(puntos, false);
+            negrita_ = fntFuenteArial(puntos, true);
             medidas(natural, minimo);
             if (suma(minimo) <= ancho)
                 break;

@@ -26,7 +26,7 @@ constexpr std::size_t kMuestrasRetraso = 10;
 // level (or within 10 % of its rise, when that is more).
 constexpr double kFinMinimo = kAmplitudMinimaContraccion / 2;
 // A rise begins at the first sample more than half a code above the rest level.
-constexpr double kInicioSubida = kVoltiosPorCodigo / 2;
+constexpr double kInicioSubida = kVoltiosPorPaso / 2;
 
 // baseline + percent % of the amplitude, written as the board's own measurement writes it, so that
 // a level that falls on a code's value is exactly that value.
@@ -35,7 +35,7 @@ double nivel(double base, double amplitud, int porcentaje) {
 }
 
 double redondeaMs(double segundos) {
-    // Sample times are whole milliseconds; a microsecond keeps whatever the recording holds.
+    // To the microsecond: what a count of steps leaves of floating-point rounding goes.
     return std::round(segundos * 1e6) / 1000.0;
 }
 

@@ -41,11 +41,9 @@
 #include <optional>
 #include <vector>
 
-// One step of the board's converter, in volts.
-inline constexpr double kVoltiosPorCodigo = 5.0 / 256.0;
 // The smallest amplitude taken for a contraction: 3 codes, above what noise of one or two codes
 // makes of a flat stretch.
-inline constexpr double kAmplitudMinimaContraccion = 3 * kVoltiosPorCodigo;
+inline constexpr double kAmplitudMinimaContraccion = 3 * kVoltiosPorPaso;
 // Rest at the start of a stretch that gives the base.
 inline constexpr double kMilisegundosBase = 20;
 

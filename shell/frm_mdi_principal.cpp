@@ -1,5 +1,6 @@
 #include "shell/frm_mdi_principal.h"
 
+#include "acquisition/estados_adquisicion.h"
 #include "common/dialogos.h"
 #include "shell/frm_about.h"
 #include "common/frm_ventana_hija.h"
@@ -147,8 +148,7 @@ Distribucion frmMDIPrincipal::fntDistribucionPara(frmVentanaHija* ventana, int16
     frmVentanaHija* propietaria = frmAdquisicionActiva.data();
     const bool bOtra = propietaria != nullptr && propietaria != ventana;
     const bool bCalibrable =
-        propietaria != nullptr && !bSaliendo_ &&
-        (propietaria->iEstadoAdquisicion == 1 || propietaria->iEstadoAdquisicion == 4);
+        propietaria != nullptr && !bSaliendo_ && fntRecibeMuestras(propietaria->iEstadoAdquisicion);
     return fntDistribucion(tipo, iEstado, bPropiedad, mscPuertoSerie.PortOpen(), bOtra,
                            bCalibrable);
 }
