@@ -23,7 +23,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 
@@ -285,14 +287,21 @@ void frmHistoricoAdquisicion::evPropiedadesVentana() {
     }
 }
 
+namespace {
+// A message with the information icon and an OK button.
+void subAviso(QWidget* padre, const QString& titulo, const QString& texto) {
+    PeticionMensaje peticion;
+    peticion.padre = padre;
+    peticion.icono = QMessageBox::Information;
+    peticion.titulo = titulo;
+    peticion.texto = texto;
+    fntMensaje(peticion);
+}
+} // namespace
+
 void frmHistoricoAdquisicion::evListaMarcas() {
     if (marcas_.empty()) {
-        PeticionMensaje peticion;
-        peticion.padre = this;
-        peticion.icono = QMessageBox::Information;
-        peticion.titulo = QStringLiteral("Marcas");
-        peticion.texto = QStringLiteral("Esta grabación no tiene marcas");
-        fntMensaje(peticion);
+        subAviso(this, QStringLiteral("Marcas"), QStringLiteral("Esta grabación no tiene marcas"));
         return;
     }
     QStringList lineas;
@@ -324,23 +333,12 @@ frmMedidas* frmHistoricoAdquisicion::fntVentanaMedidas() {
     return medidas_;
 }
 
-namespace {
-void subAvisoMedida(QWidget* padre, const QString& titulo, const QString& texto) {
-    PeticionMensaje peticion;
-    peticion.padre = padre;
-    peticion.icono = QMessageBox::Information;
-    peticion.titulo = titulo;
-    peticion.texto = texto;
-    fntMensaje(peticion);
-}
-} // namespace
-
 void frmHistoricoAdquisicion::evMideContraccion() {
     if (!bCancelaCierre || bBufferLiberado) {
         return;
     }
     if (!posicionPunto_[0] || !posicionPunto_[1]) {
-        subAvisoMedida(this, QStringLiteral("Medir Contracción"),
+        subAviso(this, QStringLiteral("Medir Contracción"),
                        QStringLiteral("Coloca Punto 1 (botón izquierdo) antes de la contracción y "
                                       "Punto 2 (botón derecho) después de ella."));
         return;
@@ -348,7 +346,7 @@ void frmHistoricoAdquisicion::evMideContraccion() {
     const ResultadoMedida resultado =
         fntMideContraccion(iNumeroVentana, *posicionPunto_[0], *posicionPunto_[1]);
     if (!resultado.medida) {
-        subAvisoMedida(this, QStringLiteral("Medir Contracción"), fntTextoMotivo(resultado.motivo));
+        subAviso(this, QStringLiteral("Medir Contracción"), fntTextoMotivo(resultado.motivo));
         return;
     }
     fntVentanaMedidas()->subAnadeMedida(*resultado.medida);
@@ -360,7 +358,7 @@ void frmHistoricoAdquisicion::evMideTodas() {
     }
     const MedidasGrabacion todas = fntMideTodas(iNumeroVentana);
     if (todas.medidas.empty()) {
-        subAvisoMedida(this, QStringLiteral("Medir Todas"),
+        subAviso(this, QStringLiteral("Medir Todas"),
                        fntTextoMotivo(todas.motivo.value_or(MotivoSinMedida::NingunaEnGrabacion)));
         return;
     }
@@ -368,15 +366,10 @@ void frmHistoricoAdquisicion::evMideTodas() {
     // by hand stay, and no contraction is listed twice.
     frmMedidas* ventana = fntVentanaMedidas();
     std::vector<MedidaContraccion> nuevas;
-    for (const MedidaContraccion& m : todas.medidas) {
-        bool yaEsta = false;
-        for (int f = 0; f < ventana->tabla().fntFilas() && !yaEsta; ++f) {
-            yaEsta = ventana->tabla().fntFila(f).medida.lngPosicion == m.lngPosicion;
-        }
-        if (!yaEsta) {
-            nuevas.push_back(m);
-        }
-    }
+    std::copy_if(todas.medidas.begin(), todas.medidas.end(), std::back_inserter(nuevas),
+                 [ventana](const MedidaContraccion& m) {
+                     return !ventana->tabla().fntTieneInicio(m.lngPosicion);
+                 });
     ventana->subAnadeMedidas(nuevas);
 }
 
@@ -424,18 +417,8 @@ void frmHistoricoAdquisicion::evInformePdf() {
     datos.strCalibracion = fntTextoCalibracionInforme(calibracion_);
     datos.lPagina = lPagina;
     if (medidas_ != nullptr) {
-        const TablaMedidas& tabla = medidas_->tabla();
-        const QString punto = QLocale().decimalPoint();
-        for (int c = 0; c < kColumnasMedidas; ++c) {
-            datos.strTitulosTabla << tabla.fntTitulo(c);
-        }
-        for (int f = 0; f < tabla.fntFilas(); ++f) {
-            QStringList fila;
-            for (int c = 0; c < kColumnasMedidas; ++c) {
-                fila << tabla.fntCelda(f, c, punto);
-            }
-            datos.filasTabla << fila;
-        }
+        datos.strTitulosTabla = medidas_->tabla().fntTitulos();
+        datos.filasTabla = medidas_->tabla().fntCeldas(QLocale().decimalPoint());
     }
     QString strError;
     if (!fntEscribeInforme(strRuta, datos, &strError)) {

@@ -34,24 +34,23 @@ QByteArray campo(const QString& texto, char separacion) {
     return QByteArray(escrito.data(), qsizetype(escrito.size()));
 }
 
-// Title row and rows, each field through campo(), lines ended by line feeds.
-QByteArray lineas(const TablaMedidas& tabla, const QString& strPunto, char separacion) {
+// One line of fields, each through campo(), ended by a line feed.
+QByteArray linea(const QStringList& campos, char separacion) {
     QByteArray texto;
-    for (int c = 0; c < kColumnasMedidas; ++c) {
+    for (qsizetype c = 0; c < campos.size(); ++c) {
         if (c > 0) {
             texto += separacion;
         }
-        texto += campo(tabla.fntTitulo(c), separacion);
+        texto += campo(campos[c], separacion);
     }
-    texto += '\n';
-    for (int f = 0; f < tabla.fntFilas(); ++f) {
-        for (int c = 0; c < kColumnasMedidas; ++c) {
-            if (c > 0) {
-                texto += separacion;
-            }
-            texto += campo(tabla.fntCelda(f, c, strPunto), separacion);
-        }
-        texto += '\n';
+    return texto + '\n';
+}
+
+// Title row and rows.
+QByteArray lineas(const TablaMedidas& tabla, const QString& strPunto, char separacion) {
+    QByteArray texto = linea(tabla.fntTitulos(), separacion);
+    for (const QStringList& fila : tabla.fntCeldas(strPunto)) {
+        texto += linea(fila, separacion);
     }
     return texto;
 }
@@ -88,6 +87,13 @@ int TablaMedidas::fntLugarPara(const MedidaContraccion& medida) const {
         filas_.begin(), filas_.end(), medida.lngPosicion,
         [](int32_t posicion, const FilaMedida& f) { return posicion < f.medida.lngPosicion; });
     return static_cast<int>(lugar - filas_.begin());
+}
+
+bool TablaMedidas::fntTieneInicio(int32_t lngPosicion) const {
+    const auto primera = std::lower_bound(
+        filas_.begin(), filas_.end(), lngPosicion,
+        [](const FilaMedida& f, int32_t posicion) { return f.medida.lngPosicion < posicion; });
+    return primera != filas_.end() && primera->medida.lngPosicion == lngPosicion;
 }
 
 void TablaMedidas::subAnadeFila(const MedidaContraccion& medida) {
@@ -192,6 +198,26 @@ QString TablaMedidas::fntCelda(int fila, int c, const QString& strPunto) const {
     }
     const std::optional<double> valor = fntValor(fila, c);
     return valor ? textoNumero(*valor, fntDecimales(c), strPunto) : QString();
+}
+
+QStringList TablaMedidas::fntTitulos() const {
+    QStringList titulos;
+    for (int c = 0; c < kColumnasMedidas; ++c) {
+        titulos << fntTitulo(c);
+    }
+    return titulos;
+}
+
+QList<QStringList> TablaMedidas::fntCeldas(const QString& strPunto) const {
+    QList<QStringList> filas;
+    for (int f = 0; f < fntFilas(); ++f) {
+        QStringList fila;
+        for (int c = 0; c < kColumnasMedidas; ++c) {
+            fila << fntCelda(f, c, strPunto);
+        }
+        filas << fila;
+    }
+    return filas;
 }
 
 QString TablaMedidas::fntTextoPortapapeles(const QString& strPunto) const {

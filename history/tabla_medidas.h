@@ -9,7 +9,9 @@
 
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -50,6 +52,8 @@ public:
     void subAnadeFila(const MedidaContraccion& medida);
     // The row a measurement would take.
     int fntLugarPara(const MedidaContraccion& medida) const;
+    // A row already measures the contraction that begins at this sample.
+    bool fntTieneInicio(int32_t lngPosicion) const;
     // Removes the rows at these indices (in any order; repeated or missing ones are ignored).
     void subQuitaFilas(std::vector<int> filas);
 
@@ -63,6 +67,9 @@ public:
     // A cell as text, numbers with the given decimal point ("," or ".") and their column's
     // decimals, no group separator; the mark's text as it is.
     QString fntCelda(int fila, int columna, const QString& strPunto) const;
+    // The column titles, and every row's cells as fntCelda writes them.
+    QStringList fntTitulos() const;
+    QList<QStringList> fntCeldas(const QString& strPunto) const;
 
     // The titles and every row, fields separated by tabs and lines ended by line feeds, as a
     // spreadsheet takes them from the clipboard (a mark with a tab, a quote or a line break is
