@@ -5,8 +5,9 @@
 // may carry a couple of hundred of them on each graph, and items (three objects per mark, each
 // drawn on its own) would cost more than the whole page's drawing. The layerable draws only the
 // marks in view, all lines in one call, and lays the texts out at every draw, in the look the page
-// is drawn in (screen or paper); on the screen each text's box is drawn once into a picture. Marks of a static graph are on a layer of their own over the
-// traces; marks of a scrolling graph are on the live layer, which is redrawn as the samples move.
+// is drawn in (screen or paper); on the screen each text's box is drawn once into a picture. Marks
+// of a static graph are on a layer of their own over the traces; marks of a scrolling graph are on
+// the live layer, which is redrawn as the samples move.
 #include "charting_kit/charting_kit_private.h"
 
 #include <QFontMetricsF>
@@ -86,7 +87,7 @@ double anchoTexto(const MarcaGrafico& m, Aspecto a) {
     return ancho;
 }
 
-// Draws a mark's text box with its top left corner at `donde`.
+// Draws a mark's text in its box (the box in the painter's units).
 void dibujaEtiqueta(QPainter& pintor, const MarcaGrafico& m, const QRectF& caja, Aspecto a) {
     const LetraMarcas& letra = letraMarcas(a);
     QPen borde = lapizMarca(a);

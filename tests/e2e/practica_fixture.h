@@ -123,7 +123,7 @@ inline Grabacion leeGrabacion(const QString& ruta) {
             return g;
         }
         Fila f{campos[0].toDouble(&ok[0]), campos[1].toDouble(&ok[1]), campos[2].toDouble(&ok[2]),
-               campos[3].toDouble(&ok[3])};
+               campos[3].toDouble(&ok[3]), {}};
         if (titulos.last() == "Marca") {
             f.marca = QString::fromUtf8(campos.last());
         }

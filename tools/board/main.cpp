@@ -1,7 +1,7 @@
 // orvanto-board: the stimulator board on a pseudo-terminal.
 //
-//   orvanto-board --link PATH [--log FILE] [--rate HZ] [--seed N] [--pattern counter] [--noise SD]
-//                 [--control FIFO]
+//   orvanto-board --link PATH [--log FILE] [--rate HZ] [--seed N] [--pattern counter]
+//                 [--control FIFO] [--noise CODES]
 //   orvanto-board --parametros AMPLITUDE [HZ] [--rate HZ] [--train MS]
 //
 // Creates a pseudo-terminal pair, publishes its device as the symbolic link PATH and prints
@@ -91,8 +91,8 @@ void printUsage(std::FILE* to) {
         "  10 %%); plateau (mean of the train's last half) when more than one stimulus took\n"
         "  part; and baseline_exact, peak_exact, amplitude_exact, plateau_exact: the same\n"
         "  volts before they become bytes.\n",
-        board::MuscleModel::Parameters{}.noiseCode, board::kVoltsPerGram, board::weightCodes(1) - board::weightCodes(0),
-        board::kTransducerOffsetVolts);
+        board::MuscleModel::Parameters{}.noiseCode, board::kVoltsPerGram,
+        board::weightCodes(1) - board::weightCodes(0), board::kTransducerOffsetVolts);
 }
 
 [[noreturn]] void usage(const char* message) {
