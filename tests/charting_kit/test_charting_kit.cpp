@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "support/programas.h"
+#include "ventana_kit.h"
 
 #include <gtest/gtest.h>
 
@@ -46,50 +47,18 @@ void anota(int32_t hwnd, int32_t g, int32_t m, int32_t x, int32_t y) {
         alLlamar(llamadas.back());
 }
 
-// A page of 5 s from second 2 with a force ramp and a triangle of amplitude, 200 samples a second.
-struct PaginaHistorica {
-    int32_t pagina = 0;
-    GraficoHistorico fuerza, amplitud;
-    std::vector<double> ts, fs, as;
-};
-
-std::unique_ptr<PaginaHistorica> paginaHistorica(QWidget* ventana) {
-    auto h = std::make_unique<PaginaHistorica>();
-    for (int i = 1; i < 1000; ++i) {
-        const double t = 2.0 + i * 0.005;
-        h->ts.push_back(t);
-        h->fs.push_back((t - 2.0) / 5.0 * 4.0);
-        h->as.push_back(24.0 - std::abs(t - 4.5) * 8.0);
-    }
-    const int32_t n = static_cast<int32_t>(h->ts.size());
-    h->pagina = WGCreatePage("hist", ventana, "hist", "PageMenu", 7, 8, 0x52000000, 1, 0, 0, 0, 0,
-                             &lEstadoGraficos);
-    h->fuerza =
-        graficoHistorico(h->pagina, {0.0001, 0.0001, 0.89, 0.499}, "Fuerza", h->ts.data(),
-                         h->fs.data(), n, 2, 5, 0, 5, 1, 12, "Fuerza de Contracción", 9, anota);
-    h->amplitud = graficoHistorico(h->pagina, {0.0001, 0.499, 0.89, 0.9999}, "Amplitud",
-                                   h->ts.data(), h->as.data(), n, 2, 5, 0, 24, 4, 14, "", 9, anota);
-    WGUpdatePage(h->pagina);
-    return h;
-}
-
-class KitTest : public ::testing::Test {
+// The mouse messages of the history page's graphs go to anota().
+class KitTest : public VentanaKitTest {
 protected:
     void SetUp() override {
-        QLocale::setDefault(QLocale::c());
-        ventana = std::make_unique<QWidget>();
-        ventana->resize(1000, 600);
-        ventana->show();
+        VentanaKitTest::SetUp();
         llamadas.clear();
         alLlamar = nullptr;
     }
     void TearDown() override {
         alLlamar = nullptr;
-        WGCleanup(&lEstadoGraficos, 0);
-        ventana.reset();
-        QLocale::setDefault(QLocale::c());
+        VentanaKitTest::TearDown();
     }
-    std::unique_ptr<QWidget> ventana;
 };
 
 // --- Live graphs ---------------------------------------------------------------------------------
@@ -287,7 +256,7 @@ TEST_F(KitTest, RebuildingAfterFreeingStartsEmptyAndLeavesTheOldHandlesStale) {
 // --- Static page, cursors, mouse -----------------------------------------------------------------
 
 TEST_F(KitTest, StaticPageShowsItsCopiedDataAndPlacesDataCursors) {
-    auto h = paginaHistorica(ventana.get());
+    auto h = paginaHistorica(ventana.get(), QStringLiteral("hist"), anota);
     const std::vector<double> ramp = h->fs;
     h->fs.assign(h->fs.size(), -1.0); // the kit keeps its own copy
     const auto graficos = ki::graficosDePagina(h->pagina);
@@ -321,7 +290,7 @@ TEST_F(KitTest, StaticPageShowsItsCopiedDataAndPlacesDataCursors) {
 }
 
 TEST_F(KitTest, NearestPointIsOnTheTraceAndAGraphWithoutPointsLeavesZeros) {
-    auto h = paginaHistorica(ventana.get());
+    auto h = paginaHistorica(ventana.get(), QStringLiteral("hist"), anota);
     struct Caso {
         double x, y;
         int32_t indice;
@@ -373,7 +342,7 @@ TEST_F(KitTest, StaticTraceKeepsTheOrderGivenWhenTimeRestarts) {
 }
 
 TEST_F(KitTest, MouseButtonsCallTheRegisteredRoutinesAndDriveTheXCursor) {
-    auto h = paginaHistorica(ventana.get());
+    auto h = paginaHistorica(ventana.get(), QStringLiteral("hist"), anota);
     QWidget* w = ki::widgetGrafico(h->amplitud.grafico);
     ASSERT_NE(w, nullptr);
     const QPoint abajo = ki::pixelDe(h->amplitud.grafico, 3.0, 12.0);
@@ -428,7 +397,7 @@ TEST_F(KitTest, MouseButtonsCallTheRegisteredRoutinesAndDriveTheXCursor) {
 }
 
 TEST_F(KitTest, AButtonHeldStaysWithTheGraphItWasPressedOn) {
-    auto h = paginaHistorica(ventana.get());
+    auto h = paginaHistorica(ventana.get(), QStringLiteral("hist"), anota);
     QWidget* w = ki::widgetGrafico(h->amplitud.grafico);
     const QPoint enAmplitud = ki::pixelDe(h->amplitud.grafico, 3.0, 12.0);
     const QPoint enFuerza = ki::pixelDe(h->fuerza.grafico, 5.0, 2.0);
@@ -453,7 +422,7 @@ TEST_F(KitTest, AButtonHeldStaysWithTheGraphItWasPressedOn) {
 }
 
 TEST_F(KitTest, RoutineThatClosesThePageDoesNotBreakTheKit) {
-    auto h = paginaHistorica(ventana.get());
+    auto h = paginaHistorica(ventana.get(), QStringLiteral("hist"), anota);
     QWidget* w = ki::widgetGrafico(h->fuerza.grafico);
     const int32_t pagina = h->pagina;
     alLlamar = [pagina](const LlamadaRaton&) { WGClosePage(pagina); };
@@ -468,7 +437,7 @@ TEST_F(KitTest, RoutineThatClosesThePageDoesNotBreakTheKit) {
 // --- Page and descriptors ------------------------------------------------------------------------
 
 TEST_F(KitTest, PageFollowsItsWindowAndGraphsKeepTheirFractions) {
-    auto h = paginaHistorica(ventana.get());
+    auto h = paginaHistorica(ventana.get(), QStringLiteral("hist"), anota);
     ventana->resize(800, 400);
     QApplication::processEvents();
     EXPECT_EQ(ki::widgetPagina(h->pagina)->geometry(), QRect(0, 0, 800, 400));
@@ -483,7 +452,7 @@ TEST_F(KitTest, PageFollowsItsWindowAndGraphsKeepTheirFractions) {
 }
 
 TEST_F(KitTest, ZeroUnknownAndStaleDescriptorsAreHarmless) {
-    auto h = paginaHistorica(ventana.get());
+    auto h = paginaHistorica(ventana.get(), QStringLiteral("hist"), anota);
     const PaginaViva viva = paginaVivaModo3(ventana.get(), 5);
     const GraficoHistorico g = h->fuerza;
     const std::vector<int32_t> todos = {h->pagina, g.grafico, g.area,    g.conjunto,
@@ -543,7 +512,7 @@ TEST_F(KitTest, AxisNumbersUseTheProgramLocale) {
     for (const Caso& c : {Caso{QLocale(QLocale::Spanish, QLocale::Spain), {"0", "0,5", "1"}},
                           Caso{QLocale::c(), {"0", "0.5", "1"}}}) {
         QLocale::setDefault(c.locale);
-        auto h = paginaHistorica(ventana.get());
+        auto h = paginaHistorica(ventana.get(), QStringLiteral("hist"), anota);
         const int32_t pagina = WGCreatePage("l", ventana.get(), "l", "PageMenu", 7, 8, 0x52000000,
                                             1, 0, 0, 0, 0, &lEstadoGraficos);
         const GraficoHistorico g =
@@ -574,7 +543,7 @@ TEST_F(KitTest, PagePrintedToAPdfFileIsAVectorPageForPaperWithItsTexts) {
     ASSERT_TRUE(dir.isValid());
     const QString pdf = dir.filePath("pagina.pdf");
     ki::fijaFicheroImpresion(pdf);
-    auto h = paginaHistorica(ventana.get());
+    auto h = paginaHistorica(ventana.get(), QStringLiteral("hist"), anota);
     WGMoveDataCursor(h->fuerza.grafico, h->fuerza.cursor1, 3.5, 1.2, -1);
     const int32_t antes = ki::impresionesRealizadas();
     EXPECT_EQ(WGPrinterSetup(ventana.get()), 1);

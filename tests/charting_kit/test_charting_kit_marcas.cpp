@@ -5,6 +5,7 @@
 #include "support/kit/charting_kit_inspect.h"
 #include "support/paginas_kit.h"
 #include "support/programas.h"
+#include "ventana_kit.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -30,15 +31,15 @@ namespace {
 
 // A history page of 5 s from second 2, 200 samples a second: force, amplitude and frequency, the
 // force graph on top.
-struct PaginaHistorica {
+struct PaginaTresGraficos {
     int32_t pagina = 0;
     std::array<GraficoHistorico, 3> graficos;
     std::vector<double> ts, fs, as, qs;
     int32_t fuerza() const { return graficos[0].grafico; }
 };
 
-std::unique_ptr<PaginaHistorica> paginaHistorica(QWidget* ventana) {
-    auto h = std::make_unique<PaginaHistorica>();
+std::unique_ptr<PaginaTresGraficos> paginaTresGraficos(QWidget* ventana) {
+    auto h = std::make_unique<PaginaTresGraficos>();
     for (int i = 1; i <= 1000; ++i) {
         const double t = 2.0 + i * 0.005;
         h->ts.push_back(t);
@@ -61,7 +62,7 @@ std::unique_ptr<PaginaHistorica> paginaHistorica(QWidget* ventana) {
 }
 
 // The same mark on every graph of a page, its text on the top one, as the windows add them.
-std::vector<int32_t> marcaEnPagina(const PaginaHistorica& h, double x, const QString& texto) {
+std::vector<int32_t> marcaEnPagina(const PaginaTresGraficos& h, double x, const QString& texto) {
     std::vector<int32_t> marcas;
     for (size_t k = 0; k < h.graficos.size(); ++k)
         marcas.push_back(WGAddMark(h.graficos[k].grafico, x, texto, k == 0));
@@ -122,25 +123,12 @@ std::optional<ki::InfoMarca> marcaDe(int32_t grafico, int32_t marca) {
     return std::nullopt;
 }
 
-class MarcasTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        QLocale::setDefault(QLocale::c());
-        ventana = std::make_unique<QWidget>();
-        ventana->resize(1000, 600);
-        ventana->show();
-    }
-    void TearDown() override {
-        WGCleanup(&lEstadoGraficos, 0);
-        ventana.reset();
-    }
-    std::unique_ptr<QWidget> ventana;
-};
+class MarcasTest : public VentanaKitTest {};
 
 // --- Static pages --------------------------------------------------------------------------------
 
 TEST_F(MarcasTest, StaticMarksAreDrawnOnEveryGraphTheyWereAddedToWithTheTextOnlyWhereAsked) {
-    auto h = paginaHistorica(ventana.get());
+    auto h = paginaTresGraficos(ventana.get());
     struct Caso {
         double x;
         QString texto;
@@ -221,7 +209,7 @@ TEST_F(MarcasTest, StaticMarksAreDrawnOnEveryGraphTheyWereAddedToWithTheTextOnly
 }
 
 TEST_F(MarcasTest, TextsSitAtTheTopOfThePlotAreaBesideTheirLineWithoutCoveringEachOther) {
-    auto h = paginaHistorica(ventana.get());
+    auto h = paginaTresGraficos(ventana.get());
     const int32_t g = h->fuerza();
     struct Caso {
         double x;
@@ -299,7 +287,7 @@ class TextoMarcaTest : public MarcasTest, public ::testing::WithParamInterface<C
 
 TEST_P(TextoMarcaTest, IsDrawnOnOneLineCutTo24CharactersAndKeptWhole) {
     const CasoTexto& caso = GetParam();
-    auto h = paginaHistorica(ventana.get());
+    auto h = paginaTresGraficos(ventana.get());
     const int32_t marca = WGAddMark(h->fuerza(), 3.0, caso.texto, true);
     ASSERT_NE(marca, 0);
     ki::repintaPendientes();
@@ -532,7 +520,7 @@ TEST_F(MarcasTest, TextsAreDrawnOverTheTraces) {
 // --- Deleting, lifetime, descriptors -------------------------------------------------------------
 
 TEST_F(MarcasTest, DeletingTakesAGraphsMarksOffAndMarksEndWithTheirGraphAndPage) {
-    auto h = paginaHistorica(ventana.get());
+    auto h = paginaTresGraficos(ventana.get());
     std::vector<int32_t> todas;
     for (double x : {3.0, 4.0, 5.0})
         for (int32_t m : marcaEnPagina(*h, x, "Marca"))
@@ -583,12 +571,12 @@ TEST_F(MarcasTest, DeletingTakesAGraphsMarksOffAndMarksEndWithTheirGraphAndPage)
 }
 
 TEST_F(MarcasTest, BadDescriptorsAndPlacesReturnZero) {
-    auto h = paginaHistorica(ventana.get());
+    auto h = paginaTresGraficos(ventana.get());
     const PaginaViva p = paginaVivaModo3(ventana.get(), 5);
     alimenta(p, 0, 10);
     const int32_t marca = WGAddMark(h->fuerza(), 3.0, "Marca", true);
     ASSERT_NE(marca, 0);
-    auto cerrada = paginaHistorica(ventana.get());
+    auto cerrada = paginaTresGraficos(ventana.get());
     const int32_t cerrado = cerrada->fuerza();
     WGClosePage(cerrada->pagina);
 
@@ -638,7 +626,7 @@ TEST_F(MarcasTest, PrintedPageCarriesTheMarksAsVectorsDarkOnWhite) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString pdf = dir.filePath("marcas.pdf");
-    auto h = paginaHistorica(ventana.get());
+    auto h = paginaTresGraficos(ventana.get());
     marcaEnPagina(*h, 2.8, "Umbral");
     marcaEnPagina(*h, 4.5, "Estímulo 50 Hz · 12,0 V");
     marcaEnPagina(*h, 5.6, "Comentario largo: el músculo se ha soltado del gancho");

@@ -5,6 +5,7 @@
 #include "support/kit/charting_kit_inspect.h"
 #include "support/paginas_kit.h"
 #include "support/programas.h"
+#include "ventana_kit.h"
 
 #include <QImage>
 #include <QLocale>
@@ -26,47 +27,7 @@ using namespace paginas_kit;
 
 namespace {
 
-// A history page of 5 s from second 2: a force ramp over an amplitude triangle, the force graph
-// titled.
-struct PaginaHistorica {
-    int32_t pagina = 0;
-    GraficoHistorico fuerza, amplitud;
-    std::vector<double> ts, fs, as;
-};
-
-std::unique_ptr<PaginaHistorica> paginaHistorica(QWidget* ventana) {
-    auto h = std::make_unique<PaginaHistorica>();
-    for (int i = 1; i < 1000; ++i) {
-        const double t = 2.0 + i * 0.005;
-        h->ts.push_back(t);
-        h->fs.push_back((t - 2.0) / 5.0 * 4.0);
-        h->as.push_back(24.0 - std::abs(t - 4.5) * 8.0);
-    }
-    const int32_t n = static_cast<int32_t>(h->ts.size());
-    h->pagina = WGCreatePage("hist", ventana, "Rana 3", "PageMenu", 7, 8, 0x52000000, 1, 0, 0, 0, 0,
-                             &lEstadoGraficos);
-    h->fuerza = graficoHistorico(h->pagina, {0.0001, 0.0001, 0.89, 0.499}, "Fuerza", h->ts.data(),
-                                 h->fs.data(), n, 2, 5, 0, 5, 1, 12, "Fuerza de Contracción");
-    h->amplitud = graficoHistorico(h->pagina, {0.0001, 0.499, 0.89, 0.9999}, "Amplitud",
-                                   h->ts.data(), h->as.data(), n, 2, 5, 0, 24, 4, 14, "");
-    WGUpdatePage(h->pagina);
-    return h;
-}
-
-class PinturaTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        QLocale::setDefault(QLocale::c());
-        ventana = std::make_unique<QWidget>();
-        ventana->resize(1000, 600);
-        ventana->show();
-    }
-    void TearDown() override {
-        WGCleanup(&lEstadoGraficos, 0);
-        ventana.reset();
-    }
-    std::unique_ptr<QWidget> ventana;
-};
+class PinturaTest : public VentanaKitTest {};
 
 // The page's plot as the screen shows it, with what was pending drawn.
 QImage imagenDe(int32_t grafico) {
@@ -107,7 +68,7 @@ int cuenta(const QImage& imagen, const QRect& zona, bool (*es)(const QColor&)) {
 // of the graphs' part of the page on the screen, with the page's title above them when asked; the
 // part taken is what is given back, and nothing is drawn outside it.
 TEST_F(PinturaTest, PaintsThePageInsideTheRectangleWithTheScreensProportionsInThePaperLook) {
-    auto h = paginaHistorica(ventana.get());
+    auto h = paginaHistorica(ventana.get(), QStringLiteral("Rana 3"));
     const QImage pantallaAntes = imagenDe(h->fuerza.grafico);
     const QSize pantalla = ki::widgetPagina(h->pagina)->size();
     const double proporcion = 0.8899 * pantalla.width() / (0.9998 * pantalla.height());
@@ -174,7 +135,7 @@ TEST_F(PinturaTest, PaintsThePageInsideTheRectangleWithTheScreensProportionsInTh
 
 // Marks and data cursors are part of the page: they are painted with it, in their paper colours.
 TEST_F(PinturaTest, MarksAndDataCursorsArePaintedWithThePage) {
-    auto h = paginaHistorica(ventana.get());
+    auto h = paginaHistorica(ventana.get(), QStringLiteral("Rana 3"));
     const auto pinta = [&] {
         QImage imagen = hojaBlanca();
         QPainter pintor(&imagen);
@@ -194,7 +155,7 @@ TEST_F(PinturaTest, MarksAndDataCursorsArePaintedWithThePage) {
 }
 
 TEST_F(PinturaTest, RefusesUnknownPagesInactivePaintersAndEmptyRectangles) {
-    auto h = paginaHistorica(ventana.get());
+    auto h = paginaHistorica(ventana.get(), QStringLiteral("Rana 3"));
     const int32_t cerrada = WGCreatePage("c", ventana.get(), "c", "PageMenu", 7, 8, 0x52000000, 1,
                                          0, 0, 0, 0, &lEstadoGraficos);
     WGClosePage(cerrada);
@@ -254,7 +215,7 @@ struct Palabras {
 // Whatever units the caller's painter works in, the page's texts keep their point size on the
 // sheet and the page stays inside the rectangle it was given; the title is there only when asked.
 TEST_F(PinturaTest, TextsKeepTheirPointSizeWhateverUnitsTheCallersPainterUses) {
-    auto h = paginaHistorica(ventana.get());
+    auto h = paginaHistorica(ventana.get(), QStringLiteral("Rana 3"));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     struct Caso {

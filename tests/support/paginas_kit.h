@@ -8,7 +8,10 @@
 #include <QString>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -142,6 +145,37 @@ inline GraficoHistorico graficoHistorico(int32_t pagina, std::array<double, 4> b
     WGSetDataCursor(g, p, 2, r.ejeX, r.ejeY, 12, 2, 0, 4);
     r.cursor2 = WGSetDataCursorVB(g, p, 2, 517, 2, r.ejeX, r.ejeY, 12, 2, 0, 4);
     return r;
+}
+
+// A history page of 5 s from second 2, 200 samples a second: a force ramp over an amplitude
+// triangle, the force graph titled; the graphs' mouse messages go to `rutina` when one is given.
+struct PaginaHistorica {
+    int32_t pagina = 0;
+    GraficoHistorico fuerza, amplitud;
+    std::vector<double> ts, fs, as;
+};
+
+inline std::unique_ptr<PaginaHistorica> paginaHistorica(QWidget* ventana,
+                                                        const QString& titulo = "hist",
+                                                        WGRutinaRaton rutina = nullptr) {
+    auto h = std::make_unique<PaginaHistorica>();
+    for (int i = 1; i < 1000; ++i) {
+        const double t = 2.0 + i * 0.005;
+        h->ts.push_back(t);
+        h->fs.push_back((t - 2.0) / 5.0 * 4.0);
+        h->as.push_back(24.0 - std::abs(t - 4.5) * 8.0);
+    }
+    const int32_t n = static_cast<int32_t>(h->ts.size());
+    h->pagina = WGCreatePage("hist", ventana, titulo, "PageMenu", 7, 8, 0x52000000, 1, 0, 0, 0, 0,
+                             &lEstadoGraficos);
+    h->fuerza = graficoHistorico(h->pagina, {0.0001, 0.0001, 0.89, 0.499}, "Fuerza", h->ts.data(),
+                                 h->fs.data(), n, 2, 5, 0, 5, 1, 12, "Fuerza de Contracción", 9,
+                                 rutina);
+    h->amplitud = graficoHistorico(h->pagina, {0.0001, 0.499, 0.89, 0.9999}, "Amplitud",
+                                   h->ts.data(), h->as.data(), n, 2, 5, 0, 24, 4, 14, "", 9,
+                                   rutina);
+    WGUpdatePage(h->pagina);
+    return h;
 }
 
 } // namespace paginas_kit
