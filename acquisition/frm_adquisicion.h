@@ -4,9 +4,9 @@
 // set-up; afterwards it drives it through the operations of frmVentanaHija.
 #pragma once
 
-#include "acquisition/calibracion_fuerza.h"
-#include "acquisition/marcas_estimulo.h"
-#include "common/calibracion.h"
+#include "recording/calibracion_fuerza.h"
+#include "recording/marcas_estimulo.h"
+#include "recording/calibracion.h"
 #include "common/frm_ventana_hija.h"
 #include "stimulator/serial_control.h"
 

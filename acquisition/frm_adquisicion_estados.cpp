@@ -2,8 +2,8 @@
 #include "acquisition/frm_adquisicion.h"
 
 #include "acquisition/estados_adquisicion.h"
-#include "acquisition/estilos.h"
-#include "acquisition/formatos.h"
+#include "widgets/estilos.h"
+#include "recording/formatos.h"
 #include "charting_kit/charting_kit.h"
 #include "sample_buffer/sample_buffer.h"
 #include "common/dialogos.h"

@@ -1,8 +1,8 @@
 // Saving the acquisition window's recording, printing its page, and closing it.
 #include "acquisition/frm_adquisicion.h"
 
-#include "acquisition/formatos.h"
-#include "acquisition/frm_formato_grabacion.h"
+#include "recording/formatos.h"
+#include "widgets/frm_formato_grabacion.h"
 #include "charting_kit/charting_kit.h"
 #include "sample_buffer/sample_buffer.h"
 #include "common/dialogos.h"

@@ -1,6 +1,6 @@
 #include "acquisition/frm_calibracion.h"
 
-#include "acquisition/estilos.h"
+#include "widgets/estilos.h"
 #include "common/dialogos.h"
 
 #include <QComboBox>

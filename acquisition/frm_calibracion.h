@@ -3,8 +3,8 @@
 // the graphs keep moving while it is up.
 #pragma once
 
-#include "acquisition/calibracion_fuerza.h"
-#include "common/calibracion.h"
+#include "recording/calibracion_fuerza.h"
+#include "recording/calibracion.h"
 
 #include <QDialog>
 

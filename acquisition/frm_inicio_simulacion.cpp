@@ -1,7 +1,7 @@
 #include "acquisition/frm_inicio_simulacion.h"
 
-#include "acquisition/estilos.h"
-#include "acquisition/formatos.h"
+#include "widgets/estilos.h"
+#include "recording/formatos.h"
 #include "common/dialogos.h"
 #include "common/mod_global.h"
 

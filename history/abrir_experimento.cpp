@@ -1,7 +1,7 @@
 #include "history/abrir_experimento.h"
 
-#include "acquisition/calibracion_fuerza.h"
-#include "acquisition/frm_formato_grabacion.h"
+#include "recording/calibracion_fuerza.h"
+#include "widgets/frm_formato_grabacion.h"
 #include "sample_buffer/sample_buffer.h"
 #include "history/frm_historico_adquisicion.h"
 #include "history/paginas.h"

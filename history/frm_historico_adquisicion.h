@@ -3,7 +3,7 @@
 #pragma once
 
 #include "history/paginas.h"
-#include "common/calibracion.h"
+#include "recording/calibracion.h"
 #include "common/frm_ventana_hija.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "history/frm_medidas.h"
 
-#include "acquisition/frm_formato_grabacion.h"
+#include "widgets/frm_formato_grabacion.h"
 #include "common/dialogos.h"
 #include "common/mod_global.h"
 

@@ -3,9 +3,9 @@
 // of the main window; the history window gives it the measurements and the recording's marks.
 #pragma once
 
-#include "common/calibracion.h"
-#include "history/medidas.h"
-#include "history/tabla_medidas.h"
+#include "recording/calibracion.h"
+#include "recording/medidas.h"
+#include "recording/tabla_medidas.h"
 #include "sample_buffer/sample_buffer.h"
 
 #include <QString>

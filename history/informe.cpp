@@ -5,7 +5,7 @@
 // program's face, Arial (Liberation Sans where Arial is not installed).
 #include "history/informe.h"
 
-#include "acquisition/estilos.h"
+#include "widgets/estilos.h"
 #include "charting_kit/charting_kit.h"
 
 #include <QColor>

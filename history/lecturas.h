@@ -2,7 +2,7 @@
 // its pattern and unit, read back from a label, and the difference between the two points.
 #pragma once
 
-#include "common/calibracion.h"
+#include "recording/calibracion.h"
 
 #include <QLocale>
 #include <QString>

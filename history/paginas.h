@@ -2,13 +2,12 @@
 // are laid out by graph mode, and how the page start moves when the user pages.
 #pragma once
 
+#include "recording/grabacion.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-// Every recording buffer holds up to this many samples, at this rate (300 s).
-inline constexpr int32_t kCapacidadGrabacion = 60000;
-inline constexpr int32_t kMuestrasSegundoGrabacion = 200;
 
 // The four page arrays (index k of each describes the same sample), the buffer position each
 // sample was gathered from, and the samples gathered.

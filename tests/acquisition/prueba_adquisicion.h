@@ -3,7 +3,7 @@
 // message boxes.
 #pragma once
 
-#include "acquisition/estilos.h"
+#include "widgets/estilos.h"
 #include "acquisition/frm_adquisicion.h"
 #include "ayudas_prueba.h"
 #include "support/kit/charting_kit_inspect.h"

@@ -1,9 +1,9 @@
 // Force calibration: the line through two points and its refusals, the mean of the last second of
 // samples, the scale helpers, the per-port memory, and the dialog driven with real clicks and keys.
-#include "acquisition/calibracion_fuerza.h"
+#include "recording/calibracion_fuerza.h"
 #include "acquisition/frm_calibracion.h"
 #include "ayudas_prueba.h"
-#include "common/calibracion.h"
+#include "recording/calibracion.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The format, properties and set-up dialogs, driven as a user would while their exec() runs.
-#include "acquisition/frm_formato_grabacion.h"
+#include "widgets/frm_formato_grabacion.h"
 #include "acquisition/frm_inicio_simulacion.h"
-#include "acquisition/frm_propiedades_aquisicion.h"
+#include "widgets/frm_propiedades_aquisicion.h"
 #include "ayudas_prueba.h"
 #include "common/mod_global.h"
 

@@ -1,7 +1,7 @@
 // Readouts, status texts, number conversion, names and the transitions of the acquisition window:
 // the plain functions behind the window.
 #include "acquisition/estados_adquisicion.h"
-#include "acquisition/formatos.h"
+#include "recording/formatos.h"
 #include "common/mod_global.h"
 
 #include <QDateTime>

@@ -31,7 +31,7 @@
 // At the end the boards' own logs are compared with what was written and read again.
 #pragma once
 
-#include "acquisition/estilos.h"
+#include "widgets/estilos.h"
 #include "acquisition/frm_adquisicion.h"
 #include "common/dialogos.h"
 #include "common/mod_global.h"

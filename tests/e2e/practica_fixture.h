@@ -5,7 +5,7 @@
 #pragma once
 
 #include "acquisition/ayudas_prueba.h"
-#include "acquisition/estilos.h"
+#include "widgets/estilos.h"
 #include "acquisition/frm_adquisicion.h"
 #include "support/kit/charting_kit_inspect.h"
 #include "sample_buffer/sample_buffer.h"

@@ -3,7 +3,7 @@
 // window that opens it.
 #include "e2e/practica_fixture.h"
 
-#include "common/calibracion.h"
+#include "recording/calibracion.h"
 
 #include <QFile>
 #include <QLabel>

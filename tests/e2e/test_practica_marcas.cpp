@@ -3,7 +3,7 @@
 // the pages, listed, and each one jumped to.
 #include "e2e/practica_fixture.h"
 
-#include "acquisition/marcas_estimulo.h"
+#include "recording/marcas_estimulo.h"
 #include "history/paginas.h"
 #include "support/hoja.h"
 

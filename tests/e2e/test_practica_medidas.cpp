@@ -5,8 +5,8 @@
 #include "e2e/practica_fixture.h"
 
 #include "history/frm_medidas.h"
-#include "history/medidas.h"
-#include "history/tabla_medidas.h"
+#include "recording/medidas.h"
+#include "recording/tabla_medidas.h"
 #include "support/kit/charting_kit_inspect.h"
 #include "support/programas.h"
 

@@ -2,7 +2,7 @@
 // bytes it sends under a stimulation schedule, stored as the host stores them.
 #pragma once
 
-#include "grabaciones_prueba.h"
+#include "history/grabaciones_prueba.h"
 
 #include "tools/board/board_model.h"
 

@@ -4,7 +4,7 @@
 //
 //   orvanto-capturas OUTPUT_FOLDER [PDF_FILE]   (under an X server, e.g. xvfb-run)
 // With PDF_FILE, the history page is also printed to that file.
-#include "acquisition/estilos.h"
+#include "widgets/estilos.h"
 #include "acquisition/frm_adquisicion.h"
 #include "support/kit/charting_kit_inspect.h"
 #include "history/frm_historico_adquisicion.h"

@@ -1,7 +1,7 @@
-#include "acquisition/frm_propiedades_aquisicion.h"
+#include "widgets/frm_propiedades_aquisicion.h"
 
-#include "acquisition/estilos.h"
-#include "acquisition/formatos.h"
+#include "widgets/estilos.h"
+#include "recording/formatos.h"
 #include "common/dialogos.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // "Medir Todas" over a full recording (60 000 samples, five minutes at 200 a second) made by the
 // simulated board's muscle model with its noise: fifteen rounds of a 1 Hz train of ten twitches and
 // a 50 Hz tetanus, 165 contractions in all. Target: 50 ms or less, reading the buffer included.
-#include "history/medidas.h"
+#include "recording/medidas.h"
 #include "history/medidas_prueba.h"
 
 #include <benchmark/benchmark.h>

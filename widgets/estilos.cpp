@@ -1,14 +1,17 @@
-#include "acquisition/estilos.h"
+#include "widgets/estilos.h"
 
-#include "acquisition/formatos.h"
+#include "recording/formatos.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QPalette>
 #include <QScrollBar>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 QFont fntFuenteArial(double dblPuntos, bool bNegrita) {
     QFont fuente(QStringLiteral("Arial"));
@@ -71,4 +74,17 @@ void subFijaAjusteBarra(QScrollBar* barra, int iAjuste) {
 int fntPosicionAjusteBarra(const QScrollBar* barra, int iAjuste) {
     // The same turn both ways: a setting and its position mirror each other about the range.
     return barra->minimum() + barra->maximum() - iAjuste;
+}
+
+int fntTwipsAPixeles(double dblTwips, double dblPuntosPorPulgada) {
+    return static_cast<int>(std::lround(dblTwips * dblPuntosPorPulgada / 1440.0));
+}
+
+int fntTwipsAPixeles(double dblTwips, const QWidget* widget) {
+    const QScreen* pantalla = widget != nullptr ? widget->screen() : nullptr;
+    if (pantalla == nullptr) {
+        pantalla = QGuiApplication::primaryScreen();
+    }
+    const double dpi = pantalla != nullptr ? pantalla->logicalDotsPerInch() : 96.0;
+    return fntTwipsAPixeles(dblTwips, dpi);
 }

@@ -1,6 +1,6 @@
-#include "acquisition/calibracion_fuerza.h"
+#include "recording/calibracion_fuerza.h"
 
-#include "acquisition/formatos.h"
+#include "recording/formatos.h"
 
 #include <QLocale>
 

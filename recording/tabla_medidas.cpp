@@ -1,4 +1,4 @@
-#include "history/tabla_medidas.h"
+#include "recording/tabla_medidas.h"
 
 #include <QLocale>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "common/calibracion.h"
+#include "recording/calibracion.h"
 
 #include <QDir>
 #include <QFileInfo>

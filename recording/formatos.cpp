@@ -1,27 +1,11 @@
-#include "acquisition/formatos.h"
+#include "recording/formatos.h"
 
 #include "common/mod_global.h"
 
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QLocale>
-#include <QScreen>
-#include <QWidget>
 
 #include <cmath>
-
-int fntTwipsAPixeles(double dblTwips, double dblPuntosPorPulgada) {
-    return static_cast<int>(std::lround(dblTwips * dblPuntosPorPulgada / 1440.0));
-}
-
-int fntTwipsAPixeles(double dblTwips, const QWidget* widget) {
-    const QScreen* pantalla = widget != nullptr ? widget->screen() : nullptr;
-    if (pantalla == nullptr) {
-        pantalla = QGuiApplication::primaryScreen();
-    }
-    const double dpi = pantalla != nullptr ? pantalla->logicalDotsPerInch() : 96.0;
-    return fntTwipsAPixeles(dblTwips, dpi);
-}
 
 namespace {
 QLocale fntLocaleNumeros() {

@@ -1,7 +1,7 @@
 // The table of measurements: titles in the unit, the mark each row falls under, removing rows,
 // cells, the clipboard text and the exported file read back as a spreadsheet reads them, and the
 // model a view shows.
-#include "history/tabla_medidas.h"
+#include "recording/tabla_medidas.h"
 #include "support/hoja.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "acquisition/marcas_estimulo.h"
+#include "recording/marcas_estimulo.h"
 
-#include "acquisition/formatos.h"
+#include "recording/formatos.h"
 
 void MarcasEstimulo::subReinicia(int16_t intFrecuencia, int16_t intAmplitud) {
     marcado_ = actual_ = fntEfectivo(intFrecuencia, intAmplitud);

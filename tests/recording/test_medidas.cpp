@@ -1,9 +1,9 @@
 // Twitch measurement against what the simulated board's muscle model states of itself: twitches of
 // several strengths and a tetanus, measured between two points and by "Medir Todas"; stretches
 // and recordings with nothing to measure; calibrated recordings.
-#include "history/medidas.h"
+#include "recording/medidas.h"
 
-#include "medidas_prueba.h"
+#include "history/medidas_prueba.h"
 
 #include "tools/board/twitch_parameters.h"
 

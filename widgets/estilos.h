@@ -1,4 +1,4 @@
-// Fonts, colours and controls shared by the acquisition window and its dialogs.
+// Fonts, colours, sizes and controls shared by both kinds of window and their dialogs.
 #pragma once
 
 #include <QColor>
@@ -35,3 +35,10 @@ int fntAjusteBarra(const QScrollBar* barra);
 void subFijaAjusteBarra(QScrollBar* barra, int iAjuste);
 // The bar's own position (the unit of its value and sliderPosition) that stands for a setting.
 int fntPosicionAjusteBarra(const QScrollBar* barra, int iAjuste);
+
+// --- Sizes in twips (1440 per inch) ---
+// Pixels for a length in twips at a given logical DPI.
+int fntTwipsAPixeles(double dblTwips, double dblPuntosPorPulgada);
+// Pixels for a length in twips at the logical DPI of the screen the widget is on (of the primary
+// screen when it is on none).
+int fntTwipsAPixeles(double dblTwips, const QWidget* widget = nullptr);

@@ -32,7 +32,7 @@
 // contraction) or when the onset falls inside the first 20 ms (no rest to take the base from).
 #pragma once
 
-#include "common/calibracion.h"
+#include "recording/calibracion.h"
 
 #include <QString>
 

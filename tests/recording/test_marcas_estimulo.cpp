@@ -1,7 +1,7 @@
 // The stimulation marks: one mark where a burst of bar moves began, once the bars have stood still
 // for half a second, with the setting the burst ended on.
-#include "acquisition/formatos.h"
-#include "acquisition/marcas_estimulo.h"
+#include "recording/formatos.h"
+#include "recording/marcas_estimulo.h"
 #include "common/mod_global.h"
 
 #include <QLocale>

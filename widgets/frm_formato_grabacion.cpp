@@ -1,7 +1,7 @@
-#include "acquisition/frm_formato_grabacion.h"
+#include "widgets/frm_formato_grabacion.h"
 
-#include "acquisition/estilos.h"
-#include "acquisition/formatos.h"
+#include "widgets/estilos.h"
+#include "recording/formatos.h"
 #include "common/dialogos.h"
 
 #include <QCloseEvent>

@@ -3,8 +3,8 @@
 // to the clipboard and the file it is exported to; and the model a table view shows it through.
 #pragma once
 
-#include "common/calibracion.h"
-#include "history/medidas.h"
+#include "recording/calibracion.h"
+#include "recording/medidas.h"
 #include "sample_buffer/sample_buffer.h"
 
 #include <QAbstractTableModel>

@@ -1,7 +1,7 @@
-#include "history/medidas.h"
+#include "recording/medidas.h"
 
-#include "acquisition/calibracion_fuerza.h"
-#include "history/paginas.h"
+#include "recording/calibracion_fuerza.h"
+#include "recording/grabacion.h"
 #include "sample_buffer/sample_buffer.h"
 
 #include <algorithm>

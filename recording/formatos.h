@@ -1,20 +1,13 @@
-// Readouts, status texts, number conversion and sizes of the acquisition windows and dialogs.
+// Readouts, status texts and number conversion of the acquisition windows and dialogs.
 // Plain functions: no window is needed to call them.
 #pragma once
+
+#include "recording/grabacion.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-
-class QWidget;
-
-// --- Sizes in twips (1440 per inch) ---
-// Pixels for a length in twips at a given logical DPI.
-int fntTwipsAPixeles(double dblTwips, double dblPuntosPorPulgada);
-// Pixels for a length in twips at the logical DPI of the screen the widget is on (of the primary
-// screen when it is on none).
-int fntTwipsAPixeles(double dblTwips, const QWidget* widget = nullptr);
 
 // --- Readouts of the stimulation panel ---
 // Amplitude step 0..255 as volts with one decimal and the locale's decimal mark: "24.0 V".
@@ -23,7 +16,7 @@ QString fntTextoAmplitud(int16_t intValorAmplitud);
 QString fntTextoFrecuencia(int16_t intValorFrecuencia);
 
 // --- Status bar texts ---
-inline constexpr int32_t kCapacidadBuffer = 60000;
+inline constexpr int32_t kCapacidadBuffer = kCapacidadGrabacion;
 // "T. E.: mm:ss" from the samples received (200 per second): the elapsed seconds rounded half to
 // even, then split into minutes and seconds.
 QString fntTextoTiempoTranscurrido(int64_t lngNumeroMuestras);

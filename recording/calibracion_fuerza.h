@@ -2,7 +2,7 @@
 // calibration from two such points and the values the user typed, or the reason there is none.
 #pragma once
 
-#include "common/calibracion.h"
+#include "recording/calibracion.h"
 #include "sample_buffer/sample_buffer.h"
 
 #include <QString>
