@@ -11,11 +11,15 @@
 #include <string_view>
 #include <vector>
 
+// Highest force the board can send, in volts: its top code, 255, at 5/256 V a step. The forces of
+// a recording file lie between 0 and this.
+inline constexpr double kFuerzaMaximaBuffer = 255 * 5.0 / 256;
+
 // One stored sample as the library hands it back. The record is only ever read field by field (no
 // file or other program holds it as bytes), so it keeps its natural alignment: a reference or a
 // pointer to any of its doubles is a valid one.
 struct MuestraBuffer {
-    double dblFuerza = 0;     // force, board scale 0..5
+    double dblFuerza = 0;     // force, board scale 0..kFuerzaMaximaBuffer (volts)
     double dblFrecuencia = 0; // stimulation frequency, Hz
     double dblAmplitud = 0;   // stimulation amplitude, V
     double dblTiempo = 0;     // seconds from the start of the recording (milliseconds / 1000)
@@ -84,8 +88,8 @@ std::vector<MarcaBuffer> fntLeeMarcasBuffer(int16_t iManejador);
 // has been written whole, and keeps its permissions. The file is written through a short-named
 // temporary file beside it; temporary files that saves killed half-way left in the folder are
 // cleared away. The calibration and the marks of the buffer are saved with it (a mark past the last
-// sample is not). A save that could not be read back fails: a calibrated force that is not a
-// finite number, or a file larger than the reader takes (64 MB).
+// sample is not). A save that could not be read back fails: a force outside 0..kFuerzaMaximaBuffer,
+// a calibrated force that is not a finite number, or a file larger than the reader takes (64 MB).
 int32_t fntGrabaBufferFichero(int16_t iManejador, std::string& strRuta,
                               std::string& strPuntoDecimal, std::string& strSeparacion,
                               std::string& strNombreFichero, std::string& strTextoExperimento);
@@ -94,8 +98,10 @@ int32_t fntGrabaBufferFichero(int16_t iManejador, std::string& strRuta,
 // their end); inside the texts every "%" is written "%25" and every "~" "%7E", so that the mark
 // is the first "~" (fntTextoDevuelto undoes this). A text that is not valid UTF-8 or holds a
 // control character other than tab and line breaks (a NUL among them) is a failure like any other
-// fault of the file. The buffer takes the file's calibration (none when the file has none) and
-// its marks. 1 = failure, and then the buffer is left empty: no samples, no calibration, no marks.
+// fault of the file, and so is a force the board cannot send (outside 0..kFuerzaMaximaBuffer) or
+// one whose calibrated value is not a finite number. The buffer takes the file's calibration (none
+// when the file has none) and its marks. 1 = failure, and then the buffer is left empty: no
+// samples, no calibration, no marks.
 // Only a regular file is read: a pipe or a device at the path fails at once, without waiting.
 int32_t fntLeeBufferFichero(int16_t iManejador, const std::string& strRuta,
                             const std::string& strPuntoDecimal, const std::string& strSeparacion,
@@ -109,8 +115,9 @@ std::optional<std::string> fntTextoDevuelto(std::span<const char> szTexto);
 // separator, a quote or a line break, between quotes with every quote inside doubled.
 std::string fntCampoFichero(std::string_view strCampo, char cSeparacion);
 // The decimal point and separator that a saved recording names in its first line, so that a
-// reader can offer them. 1 = the file is not a recording (or not a regular file); the two texts
-// are then left as they were.
+// reader can offer them. The line is split as fntLeeBufferFichero splits it (quoted fields, as a
+// spreadsheet may write them back, included), with either separator. 1 = the file is not a
+// recording (or not a regular file); the two texts are then left as they were.
 int32_t fntLeeFormatoFichero(const std::string& strRuta, std::string& strPuntoDecimal,
                              std::string& strSeparacion);
 

@@ -27,8 +27,11 @@
 // doubled. Numbers are written in their shortest form that reads back to the same value. Every
 // line, the last one included, ends with a line break, so that a cut file is noticed. The first
 // line names the format: reading with another decimal point or separator fails, and the format of
-// a file can be looked up before it is read. The title is always followed directly by the
-// separator, which is how the first line is split before the format is known.
+// a file can be looked up before it is read, by splitting its first line with either separator.
+//
+// The forces are the board's: 0 V up to its top code (kFuerzaMaximaBuffer). A file with any other
+// force, or whose calibration turns a force into something that is not a finite number, is refused,
+// and such a recording is not saved.
 #include "sample_buffer/sample_buffer.h"
 
 #include "sample_buffer/sample_buffer_store.h"
@@ -89,6 +92,14 @@ std::optional<Format> parseFormat(std::string_view decimal, std::string_view sep
     if ((decimal != "," && decimal != ".") || (separator != ";" && separator != ","))
         return std::nullopt;
     return Format{decimal[0], separator[0]};
+}
+
+// Whether a force (in volts) is one a recording holds: one the board can send, and, calibrated, a
+// finite number in the calibration's unit.
+bool isRecordableForce(double volts, const std::optional<CalibracionBuffer>& cal) {
+    if (!(volts >= 0 && volts <= kFuerzaMaximaBuffer))
+        return false;
+    return !cal || std::isfinite(cal->dblPendiente * volts + cal->dblOrdenada);
 }
 
 // ---- Writing ------------------------------------------------------------------------------------
@@ -152,7 +163,7 @@ std::string calibratedColumn(std::string_view unit) {
     return title;
 }
 
-// The whole file; nothing when a calibrated force is not a finite number (it would not read back).
+// The whole file; nothing when a force is not one a recording holds (it would not read back).
 std::optional<std::string> buildFile(const Recording& rec, const Format& fmt, std::string_view name,
                                      std::string_view text) {
     const std::optional<CalibracionBuffer>& cal = rec.calibration;
@@ -194,6 +205,8 @@ std::optional<std::string> buildFile(const Recording& rec, const Format& fmt, st
 
     auto mark = rec.marks.begin();
     for (std::size_t i = 0; i < rec.size(); ++i) {
+        if (!isRecordableForce(rec.force[i], cal))
+            return std::nullopt;
         appendNumber(out, rec.time[i], fmt);
         out += sep;
         appendNumber(out, rec.force[i], fmt);
@@ -202,11 +215,8 @@ std::optional<std::string> buildFile(const Recording& rec, const Format& fmt, st
         out += sep;
         appendNumber(out, rec.amplitude[i], fmt);
         if (cal) {
-            const double force = cal->dblPendiente * rec.force[i] + cal->dblOrdenada;
-            if (!std::isfinite(force))
-                return std::nullopt;
             out += sep;
-            appendNumber(out, force, fmt);
+            appendNumber(out, cal->dblPendiente * rec.force[i] + cal->dblOrdenada, fmt);
         }
         if (withMarks) {
             out += sep;
@@ -228,6 +238,7 @@ public:
     RecordReader(std::string_view data, char separator) : data_(data), sep_(separator) {}
 
     bool atEnd() const { return pos_ >= data_.size(); }
+    char separator() const { return sep_; }
 
     // Reads the next record; false when there is none or it is malformed (unbalanced quotes,
     // a quote inside an unquoted field, a lone carriage return, no line break at its end, more
@@ -337,6 +348,26 @@ bool isOtherHeaderLine(const std::vector<std::string>& fields) {
                        [](const std::string& field) { return isValidText(field); });
 }
 
+std::string_view withoutBom(std::string_view data) {
+    if (data.starts_with(kBom))
+        data.remove_prefix(kBom.size());
+    return data;
+}
+
+// Reads the first line of a recording: the title, then the decimal point and the separator the
+// file was saved with. The format it names; nothing when the next record is no such line or names
+// a separator other than the one the reader splits with.
+std::optional<Format> readFirstLine(RecordReader& reader) {
+    std::vector<std::string> f;
+    if (!reader.next(f) || f.size() != 5 || f[0] != kTitle || f[1] != kDecimalLabel ||
+        f[3] != kSeparatorLabel)
+        return std::nullopt;
+    const std::optional<Format> named = parseFormat(f[2], f[4]);
+    if (!named || named->separator != reader.separator())
+        return std::nullopt;
+    return named;
+}
+
 struct Contents {
     std::string name;
     std::string text;
@@ -347,16 +378,12 @@ struct Contents {
 
 // Checks the whole file and takes out its contents; nullopt on anything out of place.
 std::optional<Contents> parseFile(std::string_view data, const Format& fmt, std::size_t capacity) {
-    if (data.starts_with(kBom))
-        data.remove_prefix(kBom.size());
-    RecordReader reader(data, fmt.separator);
+    RecordReader reader(withoutBom(data), fmt.separator);
+    const std::optional<Format> named = readFirstLine(reader);
+    if (!named || named->decimal != fmt.decimal)
+        return std::nullopt;
     std::vector<std::string> f;
     f.reserve(kMaxFields);
-
-    if (!reader.next(f) || f.size() != 5 || f[0] != kTitle || f[1] != kDecimalLabel ||
-        f[2] != std::string_view(&fmt.decimal, 1) || f[3] != kSeparatorLabel ||
-        f[4] != std::string_view(&fmt.separator, 1))
-        return std::nullopt;
 
     // Header lines by their keys, up to the column titles; each known key at most once.
     Contents c;
@@ -424,7 +451,8 @@ std::optional<Contents> parseFile(std::string_view data, const Format& fmt, std:
             !parseNumber(f[0], fmt.decimal, c.time[row]) ||
             !parseNumber(f[1], fmt.decimal, c.force[row]) ||
             !parseNumber(f[2], fmt.decimal, c.frequency[row]) ||
-            !parseNumber(f[3], fmt.decimal, c.amplitude[row]))
+            !parseNumber(f[3], fmt.decimal, c.amplitude[row]) ||
+            !isRecordableForce(c.force[row], c.calibration))
             return std::nullopt;
         // The volts are what the buffer keeps; the calibrated force follows from them and the
         // calibration, so its cell is only checked to be a number.
@@ -441,21 +469,16 @@ std::optional<Contents> parseFile(std::string_view data, const Format& fmt, std:
     return c;
 }
 
-// The format the first line of a file names; nothing when it is not the first line of a recording.
+// The format the first line of a file names, read as the reader reads it with each separator in
+// turn (a line can name only the separator it is split with); nothing when it is not the first line
+// of a recording.
 std::optional<Format> formatOfFirstLine(std::string_view data) {
-    if (data.starts_with(kBom))
-        data.remove_prefix(kBom.size());
-    if (!data.starts_with(kTitle) || data.size() <= kTitle.size())
-        return std::nullopt;
-    const char separator = data[kTitle.size()];
-    if (separator != ';' && separator != ',')
-        return std::nullopt;
-    RecordReader reader(data, separator);
-    std::vector<std::string> f;
-    if (!reader.next(f) || f.size() != 5 || f[0] != kTitle || f[1] != kDecimalLabel ||
-        f[3] != kSeparatorLabel || f[4] != std::string_view(&separator, 1))
-        return std::nullopt;
-    return parseFormat(f[2], f[4]);
+    for (const char separator : {';', ','}) {
+        RecordReader reader(withoutBom(data), separator);
+        if (const std::optional<Format> named = readFirstLine(reader))
+            return named;
+    }
+    return std::nullopt;
 }
 
 // Bytes of the UTF-8 character that starts with this byte (the text is known to be valid).

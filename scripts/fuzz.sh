@@ -2,7 +2,11 @@
 # Fuzzes the recording-file reader for a set time (default 600 s): installs clang and its fuzzer
 # runtime when missing, builds build-fuzz/tests/fuzz/fuzz_sample_buffer_file (libFuzzer, ASan and
 # UBSan, any undefined behaviour fatal) and runs it from the seed corpus with the dictionary of the
-# file's keys. The seeds in tests/fuzz/corpus are only read; the inputs the run finds go to
+# file's keys. Inputs grow up to 16 KB (-max_len; left to itself libFuzzer stays within 4 KB or
+# the largest seed): enough for texts longer than the buffers they come back in, marks of the
+# longest kind and a hundred rows or more. The length limit starts at the largest seed and is raised
+# ten times faster than libFuzzer's default (-len_control), so that a run of minutes reaches it.
+# The seeds in tests/fuzz/corpus are only read; the inputs the run finds go to
 # build-fuzz/fuzz-corpus, so later runs start from where earlier ones stopped. A fault stops the run
 # and leaves its input in build-fuzz/fuzz-faults/.
 #
@@ -49,6 +53,8 @@ fi
 # libFuzzer writes what it finds into the first folder and only reads the others.
 exec "$build/tests/fuzz/fuzz_sample_buffer_file" \
     -max_total_time="$seconds" \
+    -max_len=16384 \
+    -len_control=10 \
     -dict="$root/tests/fuzz/sample_buffer_file.dict" \
     -artifact_prefix="$build/fuzz-faults/" \
     -print_final_stats=1 \

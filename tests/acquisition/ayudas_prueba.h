@@ -61,9 +61,11 @@ private:
 
 // Runs accion on the next modal dialog to appear (once its exec() is running). Call before the
 // code that shows the dialog. The timer gives up after a few seconds so that a test whose dialog
-// never appears fails instead of hanging.
+// never appears fails instead of hanging. It belongs to the application: its deleteLater() comes
+// from inside the dialog's exec(), and a test that ends without running the event loop again
+// never gets to it.
 inline void alAbrirseModal(std::function<void(QWidget*)> accion, QWidget* distintoDe = nullptr) {
-    auto* temporizador = new QTimer;
+    auto* temporizador = new QTimer(QCoreApplication::instance());
     auto intentos = std::make_shared<int>(0);
     QObject::connect(temporizador, &QTimer::timeout, [=] {
         QWidget* modal = QApplication::activeModalWidget();

@@ -1,16 +1,22 @@
-// Reads arbitrary bytes as a recording file. Whatever the bytes, a read either fails and leaves
-// the buffer empty, or succeeds with both texts marked inside their buffers and the file's format
-// named in its first line; a recording that was read saves and reads back to the same values and
-// texts.
+// Reads arbitrary bytes as a recording file, in the format the first byte chooses and, when that
+// fails, in the format the file's first line names (as "Abrir Experimento" offers it). Whatever the
+// bytes, a read either fails and leaves the buffer empty, or succeeds with: the format looked up
+// from the first line the one it was read in; both texts marked inside their buffers; every value
+// a finite number, every force one the board can send and, calibrated, a finite number in the
+// unit; every mark on a sample that was read. A recording that was read saves and reads back to
+// the same values and texts. The order of the times is not checked: they start again at 0 after a
+// resumed pause.
 #include "sample_buffer/sample_buffer.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -81,6 +87,35 @@ std::string devuelto(const std::array<char, kTamanoTextoBuffer>& texto) {
     return *t;
 }
 
+// A buffer left empty by a failed read: no samples, no calibration, no marks.
+void compruebaVacio(int16_t h) {
+    COMPRUEBA(fntLeePunteroEscritura(h) == 0);
+    COMPRUEBA(!fntLeeCalibracionBuffer(h).has_value());
+    COMPRUEBA(fntLeeMarcasBuffer(h).empty());
+}
+
+// What a recording that was read may hold.
+void compruebaLeido(int16_t h, const std::vector<MuestraBuffer>& leidas) {
+    const std::optional<CalibracionBuffer> cal = fntLeeCalibracionBuffer(h);
+    if (cal) {
+        COMPRUEBA(std::isfinite(cal->dblPendiente) && cal->dblPendiente != 0 &&
+                  std::isfinite(cal->dblOrdenada));
+        COMPRUEBA(cal->strUnidad == "g" || cal->strUnidad == "mN" || cal->strUnidad == "N");
+    }
+    for (const MuestraBuffer& m : leidas) {
+        COMPRUEBA(std::isfinite(m.dblTiempo) && std::isfinite(m.dblFrecuencia) &&
+                  std::isfinite(m.dblAmplitud));
+        COMPRUEBA(m.dblFuerza >= 0 && m.dblFuerza <= kFuerzaMaximaBuffer);
+        if (cal)
+            COMPRUEBA(std::isfinite(cal->dblPendiente * m.dblFuerza + cal->dblOrdenada));
+    }
+    for (const MarcaBuffer& marca : fntLeeMarcasBuffer(h)) {
+        COMPRUEBA(marca.lngPosicion >= 0 &&
+                  marca.lngPosicion < static_cast<int32_t>(leidas.size()));
+        COMPRUEBA(!marca.strTexto.empty() && marca.strTexto.size() <= kTamanoMaximoMarca);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
@@ -88,8 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
         return 0;
     static const char* const puntos[] = {",", "."};
     static const char* const separaciones[] = {";", ","};
-    const std::string punto = puntos[datos[0] & 1];
-    const std::string separacion = separaciones[(datos[0] >> 1) & 1];
+    std::string punto = puntos[datos[0] & 1];
+    std::string separacion = separaciones[(datos[0] >> 1) & 1];
     const int32_t capacidad = 1 + (datos[0] >> 2) * 16;
 
     const Carpeta carpeta;
@@ -98,20 +133,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
         std::fwrite(datos + 1, 1, tamano - 1, f);
         std::fclose(f);
     }
-    COMPRUEBA(fntReservaBuffer(1, capacidad, 200) == 0);
-    fntInsertaValorBuffer(1, 1, 2, 3, 4);
-    std::array<char, kTamanoTextoBuffer> nombre, texto;
-    if (fntLeeBufferFichero(1, ruta.string(), punto, separacion, nombre, texto) != 0) {
-        COMPRUEBA(fntLeePunteroEscritura(1) == 0);
-        return 0;
-    }
-    COMPRUEBA(marcado(nombre) && marcado(texto));
-    // A file that reads in a format names that format.
     std::string puntoFichero, separacionFichero;
-    COMPRUEBA(fntLeeFormatoFichero(ruta.string(), puntoFichero, separacionFichero) == 0);
-    COMPRUEBA(puntoFichero == punto && separacionFichero == separacion);
+    const bool nombrado =
+        fntLeeFormatoFichero(ruta.string(), puntoFichero, separacionFichero) == 0;
+    std::array<char, kTamanoTextoBuffer> nombre, texto;
+    // A read in the given format into a buffer that held a sample, a calibration and a mark.
+    const auto lee = [&] {
+        COMPRUEBA(fntReservaBuffer(1, capacidad, 200) == 0);
+        fntInsertaValorBuffer(1, 1, 2, 3, 4);
+        COMPRUEBA(fntFijaCalibracionBuffer(1, CalibracionBuffer{2, 1, "g"}) == 0);
+        COMPRUEBA(fntAnadeMarcaBuffer(1, 0, "anterior") == 0);
+        if (fntLeeBufferFichero(1, ruta.string(), punto, separacion, nombre, texto) == 0)
+            return true;
+        compruebaVacio(1);
+        return false;
+    };
+    if (!lee()) {
+        if (!nombrado || (puntoFichero == punto && separacionFichero == separacion))
+            return 0;
+        punto = puntoFichero;
+        separacion = separacionFichero;
+        if (!lee())
+            return 0;
+    }
+    // A file that reads in a format names that format.
+    COMPRUEBA(nombrado && puntoFichero == punto && separacionFichero == separacion);
+    COMPRUEBA(marcado(nombre) && marcado(texto));
     const std::vector<MuestraBuffer> leidas = contenido(1);
     COMPRUEBA(static_cast<int32_t>(leidas.size()) <= capacidad);
+    compruebaLeido(1, leidas);
 
     std::string salida = (carpeta / "salida.txt").string(), p = punto, s = separacion;
     const std::string n = devuelto(nombre), t = devuelto(texto);
@@ -125,5 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
     COMPRUEBA(releidas.size() == leidas.size());
     for (std::size_t i = 0; i < leidas.size(); ++i)
         COMPRUEBA(valores(leidas[i]) == valores(releidas[i]));
+    COMPRUEBA(fntLeeCalibracionBuffer(2) == fntLeeCalibracionBuffer(1));
+    COMPRUEBA(fntLeeMarcasBuffer(2) == fntLeeMarcasBuffer(1));
     return 0;
 }

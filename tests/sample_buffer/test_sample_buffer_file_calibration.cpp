@@ -1,6 +1,6 @@
 // The calibration and the marks in the recording file: round trips in every format, the rows as a
 // spreadsheet splits them, today's files kept byte for byte, header keys the reader does not know,
-// and files whose calibration, column titles or rows are out of place.
+// files whose calibration, column titles or rows are out of place, and the forces a file holds.
 #include "sample_buffer_file_prueba.h"
 
 #include <algorithm>
@@ -564,16 +564,91 @@ TEST_F(SampleBufferFile, BadCalibrationTitlesOrFieldCountsLeaveTheBufferEmpty) {
     EXPECT_EQ(fntLeeMarcasBuffer(2).size(), 2u);
 }
 
-// A save that could not be read back fails and leaves the earlier file: a calibrated force beyond
-// what a double holds, or a file larger than the reader takes (marks of 1000 quotes, each written
-// as 2002 bytes, on 40 000 samples).
+// The forces a file holds are the board's, from 0 V to its top code, and, calibrated, finite numbers
+// in the unit; any other force fails the read and leaves the buffer empty. What reads saves and
+// reads back.
+TEST_F(SampleBufferFile, AForceTheBoardCannotSendOrThatCalibratesPastADoubleFailsTheRead) {
+    const std::vector<std::string> base = lineasBase(carpeta);
+    std::vector<std::string> sinCalibracion = base;
+    sinCalibracion.erase(sinCalibracion.begin() + kCalibracion);
+    sinCalibracion = sinCampo(sinCalibracion, kTitulos - 1, 4);
+    struct Caso {
+        const char* nombre;
+        std::optional<std::string> calibracion; // slope;offset of a calibration in g, or none
+        std::string fuerza;                     // the force of the second row, in volts
+        std::optional<double> leida;            // the force read; nothing: the read fails
+    };
+    const Caso casos[] = {
+        {"0 V", std::nullopt, "0", 0.0},
+        {"-0 V", std::nullopt, "-0", -0.0},
+        {"the board's top code", std::nullopt, "4,98046875", kFuerzaMaximaBuffer},
+        {"one step, calibrated", "2,5;-1", "0,01953125", 5.0 / 256},
+        {"the top code calibrated near the largest double", "3,5e307;-1,7e308", "4,98046875",
+         kFuerzaMaximaBuffer},
+        {"0 V at the lowest offset", "1;-1,7976931348623157e308", "0", 0.0},
+        {"5 V", std::nullopt, "5", std::nullopt},
+        {"just above the top code", std::nullopt, "4,980468750000001", std::nullopt},
+        {"a hair below 0 V", std::nullopt, "-1e-300", std::nullopt},
+        {"one step below 0 V, calibrated", "2,5;-1", "-0,01953125", std::nullopt},
+        {"5 V, calibrated", "2,5;-1", "5", std::nullopt},
+        {"1e10 V with the slope 1e300", "1e300;0", "1e10", std::nullopt},
+        {"the top code with the slope 1e308", "1e308;0", "4,98046875", std::nullopt},
+        {"slope and offset adding past the largest double", "1e308;1e308", "1", std::nullopt},
+        {"a negative slope past the lowest double", "-1e308;-1e308", "1", std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        std::vector<std::string> lineas = c.calibracion ? base : sinCalibracion;
+        if (c.calibracion)
+            lineas[kCalibracion] = "Calibración;" + *c.calibracion + ";g";
+        const std::size_t fila = (c.calibracion ? kFila0 : kFila0 - 1) + 1;
+        lineas[fila] = "0,005;" + c.fuerza + ";0;0" + (c.calibracion ? ";0;" : ";");
+        const fs::path ruta = carpeta / "fuerza.txt";
+        escribeFichero(ruta, une(lineas));
+        ASSERT_EQ(fntReservaBuffer(2, kCapacidad, 200), 0);
+        ponEstadoAnterior(2);
+        Textos textos;
+        const int32_t leido = lee(2, ruta, kFormatos[0], textos);
+        EXPECT_EQ(leido, c.leida ? 0 : 1);
+        if (!c.leida) {
+            EXPECT_EQ(fntLeePunteroEscritura(2), 0);
+            EXPECT_EQ(fntLeeCalibracionBuffer(2), std::nullopt);
+            EXPECT_TRUE(fntLeeMarcasBuffer(2).empty());
+            continue;
+        }
+        if (leido != 0)
+            continue;
+        EXPECT_EQ(fntLeePunteroEscritura(2), 10);
+        MuestraBuffer m;
+        fntLeeBufferMuestra(m, 2, 1);
+        EXPECT_EQ(bits(m.dblFuerza), bits(*c.leida));
+        EXPECT_EQ(fntLeeCalibracionBuffer(2).has_value(), c.calibracion.has_value());
+        const fs::path otra = carpeta / "otra vez.txt";
+        ASSERT_EQ(graba(2, otra, kFormatos[0]), 0);
+        ASSERT_EQ(fntReservaBuffer(3, kCapacidad, 200), 0);
+        ASSERT_EQ(lee(3, otra, kFormatos[0], textos), 0);
+        EXPECT_TRUE(mismosBits(muestras(3), muestras(2)));
+    }
+}
+
+// A save that could not be read back fails and leaves the earlier file: a force the board cannot
+// send, a calibrated force beyond what a double holds, or a file larger than the reader takes
+// (marks of 1000 quotes, each written as 2002 bytes, on 40 000 samples).
 TEST_F(SampleBufferFile, SavesThatWouldNotReadBackFailAndKeepTheEarlierFile) {
     struct Caso {
         const char* nombre;
         std::function<void()> prepara; // on buffer 1, which holds 10 samples
         std::function<void()> arregla; // what makes it save again
     };
+    const auto diezMuestras = [] {
+        ASSERT_EQ(fntReservaBuffer(1, kCapacidad, 200), 0);
+        llenaBuffer(1, 10);
+    };
     const Caso casos[] = {
+        {"a force above the board's top code",
+         [] { fntInsertaValorBuffer(1, 5.0, 0, 0, 50); }, diezMuestras},
+        {"a force below 0 V", [] { fntInsertaValorBuffer(1, -5.0 / 256, 0, 0, 50); },
+         diezMuestras},
         {"calibrated force beyond a double",
          [] {
              ASSERT_EQ(fntFijaCalibracionBuffer(1, CalibracionBuffer{1e308, 0, "g"}), 0);

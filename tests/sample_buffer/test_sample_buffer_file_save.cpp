@@ -1,6 +1,6 @@
 // Saving the recording file: replacing an earlier file, saves that fail or run out of space, the
-// format named in its first line, long names, the earlier file's permissions, and temporary files
-// left behind by killed saves.
+// format named in its first line (as a spreadsheet may write it back), long names, the earlier
+// file's permissions, and temporary files left behind by killed saves.
 #include "sample_buffer_file_prueba.h"
 
 namespace {
@@ -166,6 +166,70 @@ TEST_F(SampleBufferFile, TheFormatOfAFileIsLookedUpFromItsFirstLine) {
         EXPECT_EQ(fntLeeFormatoFichero(ruta.string(), p, sep), 1);
         EXPECT_EQ(p, "sin tocar");
         EXPECT_EQ(sep, "sin tocar");
+    }
+}
+
+// The lookup splits the first line as the reader does: a spreadsheet that writes a recording back
+// may quote the title or every field, drop the UTF-8 mark and end lines the Windows way. A line the
+// lookup names a format from reads in that format and in no other; one it names nothing from reads
+// in none.
+TEST_F(SampleBufferFile, AFirstLineWrittenBackByASpreadsheetIsLookedUpAsTheReaderReadsIt) {
+    ASSERT_EQ(fntReservaBuffer(1, kCapacidad, 200), 0);
+    llenaBuffer(1, 20);
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Caso {
+        const char* nombre;
+        std::string primeraLinea; // in place of the saved one, UTF-8 mark included
+        Formato guardado;         // the format the rest of the file is saved in
+        bool nombrado;            // whether the line names that format
+        bool crlf = false;        // every line ended with "\r\n"
+    };
+    const Caso casos[] = {
+        {"title quoted, \".\" and \",\"",
+         "\"Grabación Orvanto\",Punto decimal,.,Separación,\",\"\n", {".", ","}, true},
+        {"title quoted, \",\" and \";\", with the UTF-8 mark",
+         bom + "\"Grabación Orvanto\";Punto decimal;,;Separación;\";\"\n", {",", ";"}, true},
+        {"every field quoted, \",\" and \",\"",
+         "\"Grabación Orvanto\",\"Punto decimal\",\",\",\"Separación\",\",\"\n", {",", ","}, true},
+        {"every field quoted, \".\" and \";\", lines ended the Windows way",
+         bom + "\"Grabación Orvanto\";\"Punto decimal\";\".\";\"Separación\";\";\"\r\n", {".", ";"},
+         true, true},
+        {"separator left unquoted where it is no separator",
+         "Grabación Orvanto,Punto decimal,.,Separación,;\n", {".", ";"}, false},
+        {"title quoted, naming the other separator",
+         "\"Grabación Orvanto\";Punto decimal;,;Separación;\",\"\n", {",", ";"}, false},
+        {"title quoted with a doubled quote inside",
+         "\"Grabación \"\"Orvanto\"\"\",Punto decimal,.,Separación,\",\"\n", {".", ","}, false},
+        {"text after the title's closing quote",
+         "\"Grabación\" Orvanto,Punto decimal,.,Separación,\",\"\n", {".", ","}, false},
+        {"title's quote never closed",
+         "\"Grabación Orvanto,Punto decimal,.,Separación,\",\"\n", {".", ","}, false},
+        {"a blank before the quoted title",
+         " \"Grabación Orvanto\",Punto decimal,.,Separación,\",\"\n", {".", ","}, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const fs::path ruta = carpeta / "hoja.txt";
+        ASSERT_EQ(graba(1, ruta, c.guardado), 0);
+        std::string resto = leeFichero(ruta);
+        resto.erase(0, resto.find('\n') + 1);
+        if (c.crlf)
+            resto = std::regex_replace(resto, std::regex("\n"), "\r\n");
+        escribeFichero(ruta, c.primeraLinea + resto);
+
+        std::string punto = "sin tocar", separacion = "sin tocar";
+        EXPECT_EQ(fntLeeFormatoFichero(ruta.string(), punto, separacion), c.nombrado ? 0 : 1);
+        EXPECT_EQ(punto, c.nombrado ? c.guardado.punto : "sin tocar");
+        EXPECT_EQ(separacion, c.nombrado ? c.guardado.separacion : "sin tocar");
+        for (const Formato& fmt : kFormatos) {
+            SCOPED_TRACE(testing::Message() << "read with " << fmt.punto << fmt.separacion);
+            const bool debeLeer = c.nombrado && fmt.punto == c.guardado.punto &&
+                                  fmt.separacion == c.guardado.separacion;
+            ASSERT_EQ(fntReservaBuffer(2, kCapacidad, 200), 0);
+            Textos textos;
+            EXPECT_EQ(lee(2, ruta, fmt, textos), debeLeer ? 0 : 1);
+            EXPECT_EQ(fntLeePunteroEscritura(2), debeLeer ? 20 : 0);
+        }
     }
 }
 

@@ -102,7 +102,7 @@ protected:
         senal_ = std::signal(SIGPIPE, SIG_IGN); // a reader that leaves at once is no error
         ASSERT_EQ(fntReservaBuffer(1, 60000, 200), 0);
         for (int i = 0; i < 10; ++i)
-            fntInsertaValorBuffer(1, 1.0 + i, 0, 0, i * 5);
+            fntInsertaValorBuffer(1, 0.25 + 0.5 * i, 0, 0, i * 5);
         ASSERT_EQ(graba(1, real_, "fichero"), 0);
         ASSERT_EQ(graba(1, carpeta / "otra.txt", "tuberia"), 0);
         std::ifstream f(carpeta / "otra.txt", std::ios::binary);
