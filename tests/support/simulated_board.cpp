@@ -41,6 +41,10 @@ bool SimulatedBoard::start(int milisegundos) {
     if (opciones_.control) {
         argumentos << QStringLiteral("--control") << controlPath();
     }
+    if (opciones_.rafagaBytes > 0) {
+        argumentos << QStringLiteral("--rafagas")
+                   << QStringLiteral("%1,%2").arg(opciones_.rafagaBytes).arg(opciones_.rafagaMs);
+    }
     proceso_ = std::make_unique<QProcess>();
     proceso_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proceso_->start(QStringLiteral(ORVANTO_BOARD_PROGRAM), argumentos);

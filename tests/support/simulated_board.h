@@ -54,6 +54,10 @@ public:
         double ruido = -1;    // noise in codes (standard deviation); -1: the board's own
         bool counter = false; // send 0,1,2,...,255,0,... instead of the muscle model
         bool control = false; // open a control FIFO (ponPeso, enviaControl)
+        // Bytes handed over in bursts (--rafagas N,MS): at most this many held, for at most this
+        // long; 0: each byte as it is made.
+        int rafagaBytes = 0;
+        int rafagaMs = 0;
     };
 
     explicit SimulatedBoard(Opciones opciones);
