@@ -171,7 +171,12 @@ TEST_F(PracticaMedidas, TwitchesAndATetanusMeasuredBetweenThePointsAndAllAtOnceA
         EXPECT_TRUE(inicios.insert(m.lngPosicion).second) << "listed twice";
         if (m.dblMeseta) {
             ++fusionadas;
-            EXPECT_NEAR(*m.dblMeseta, *tetanos->meseta, kCodigo);
+            // The plateau above the base, like the force; the relaxation after the train.
+            ASSERT_TRUE(tetanos->mesetaSobreBase && tetanos->semirrelajacion);
+            EXPECT_NEAR(*m.dblMeseta, *tetanos->mesetaSobreBase, kCodigo);
+            EXPECT_LE(*m.dblMeseta, m.dblFuerza);
+            EXPECT_NEAR(m.dblFuerza, tetanos->amplitud, kCodigo);
+            EXPECT_NEAR(m.dblSemirrelajacionMs, *tetanos->semirrelajacion, 10.0);
             EXPECT_NEAR(m.dblFrecuencia, hercios(cincuenta), 1e-6);
         } else {
             ++simples;

@@ -98,11 +98,15 @@ void printUsage(std::FILE* to) {
         "  (those that recruited fibres); baseline (mean of the first 20 ms), peak, amplitude\n"
         "  (peak - baseline), in volts of the force bytes (code / 256 * 5); while amplitude > 0:\n"
         "  onset_ms (stimulus -> first sample at or above baseline + 10 %%), time_to_peak_ms\n"
-        "  (onset -> peak), half_relaxation_ms (peak -> first sample at or below baseline +\n"
-        "  50 %%), duration_ms (onset -> first sample after the peak at or below baseline +\n"
-        "  10 %%); plateau (mean of the train's last half) when more than one stimulus took\n"
-        "  part; and baseline_exact, peak_exact, amplitude_exact, plateau_exact: the same\n"
-        "  volts before they become bytes.\n",
+        "  (onset -> peak), relaxation_start_ms (stimulus -> where the relaxation is measured\n"
+        "  from: the peak, or with more than one stimulus the last of the largest samples from\n"
+        "  the end of the train on, before the force falls halfway back), half_relaxation_ms\n"
+        "  (relaxation start -> first sample at or below baseline + 50 %% of the force there\n"
+        "  above it), duration_ms (onset -> first sample after the relaxation start at or below\n"
+        "  baseline + 10 %% of the amplitude); plateau (mean of the train's last half) and\n"
+        "  plateau_above_baseline (plateau - baseline) when more than one stimulus took part;\n"
+        "  and baseline_exact, peak_exact, amplitude_exact, plateau_exact: the same volts\n"
+        "  before they become bytes.\n",
         board::MuscleModel::Parameters{}.noiseCode, board::kVoltsPerGram,
         board::weightCodes(1) - board::weightCodes(0), board::kTransducerOffsetVolts);
 }
@@ -250,11 +254,13 @@ int stateParameters(const Options& o) {
     if (p.bytes.contraction) {
         line("onset_ms", number(p.bytes.onsetMs));
         line("time_to_peak_ms", number(p.bytes.timeToPeakMs));
+        line("relaxation_start_ms", number(p.bytes.relaxationStartMs));
         line("half_relaxation_ms", number(p.bytes.halfRelaxationMs));
         line("duration_ms", number(p.bytes.durationMs));
     }
     if (p.plateauBytes) {
         line("plateau", number(*p.plateauBytes));
+        line("plateau_above_baseline", number(*p.plateauBytes - p.bytes.baseline));
     }
     line("baseline_exact", number(p.exact.baseline));
     line("peak_exact", number(p.exact.peak));
