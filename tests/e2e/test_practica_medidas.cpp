@@ -204,6 +204,15 @@ TEST_F(PracticaMedidas, TwitchesAndATetanusMeasuredBetweenThePointsAndAllAtOnceA
     const QString pdf = leido->simplified();
     EXPECT_TRUE(pdf.contains(QFileInfo(ruta).fileName()));
     EXPECT_TRUE(pdf.contains(QStringLiteral("Sin calibrar")));
+    // Under the page, the whole recording; every axis with its title and unit, on paper only.
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Registro completo")));
+    EXPECT_GE(pdf.count(QStringLiteral("Tiempo (s)")), 3) << "the page's axis, the whole "
+                                                              "recording's, the table's column";
+    EXPECT_GE(pdf.count(QStringLiteral("Fuerza (V)")), 2);
+    const auto graficosTrasInforme = kit_inspeccion::graficosDePagina(h->lPagina);
+    ASSERT_FALSE(graficosTrasInforme.empty());
+    EXPECT_EQ(graficosTrasInforme.front().tituloEjeY, QStringLiteral("Fuerza"));
+    EXPECT_TRUE(graficosTrasInforme.front().tituloEjeX.isEmpty());
     for (int f = 0; f < tabla.fntFilas(); ++f) {
         for (int c = 0; c < kColumnasMedidas; ++c) {
             const QString celda = tabla.fntCelda(f, c, QLocale().decimalPoint()).simplified();
