@@ -18,9 +18,9 @@ constexpr double kErrorMaximoMs = 10;
 // were lost (the stamps catch up at once), or the first block came in late all through (its level
 // was too high: the lower one is taken).
 constexpr double kSaltoMs = 50;
-// A first block whose arrivals disagree with the stated step by more than this share gives the
-// step instead.
-constexpr double kDesacuerdoPaso = 0.1;
+// How far the step may go from the stated one: a board's crystal is off by far less, and a
+// computer that stalls cannot talk the stamps into another rate.
+constexpr double kDesvioPasoMaximo = 0.02;
 
 } // namespace
 
@@ -47,9 +47,6 @@ int32_t RelojMuestras::fntSella(uint32_t lngLlegadaMs) {
         sello_ += paso_ + correccion_;
     }
     llegadaAnterior_ = lngLlegadaMs;
-    if (enBloque_ == 0) {
-        llegadaInicioBloque_ = llegada_;
-    }
     minimo_ = std::min(minimo_, llegada_ - sello_);
     if (++enBloque_ == kMuestrasBloque) {
         subCierraBloque();
@@ -59,16 +56,9 @@ int32_t RelojMuestras::fntSella(uint32_t lngLlegadaMs) {
 
 void RelojMuestras::subCierraBloque() {
     const double minimo = minimo_;
-    const double pasoLlegadas = (llegada_ - llegadaInicioBloque_) / (enBloque_ - 1);
     enBloque_ = 0;
     minimo_ = std::numeric_limits<double>::infinity();
     if (!hayReferencia_) {
-        if (std::fabs(pasoLlegadas / paso_ - 1) > kDesacuerdoPaso) {
-            // A board far from the step assumed: its arrivals over a second give a better one,
-            // and the next block the level.
-            paso_ = pasoLlegadas;
-            return;
-        }
         hayReferencia_ = true;
         referencia_ = minimo;
         return;
@@ -93,6 +83,7 @@ void RelojMuestras::subCierraBloque() {
     }
     bloquesAtrasados_ = 0;
     const double e = std::clamp(error, -kErrorMaximoMs, kErrorMaximoMs);
-    paso_ = std::clamp(paso_ + kIntegral * e / kMuestrasBloque, pasoNominal_ / 4, pasoNominal_ * 4);
+    paso_ = std::clamp(paso_ + kIntegral * e / kMuestrasBloque,
+                       pasoNominal_ * (1 - kDesvioPasoMaximo), pasoNominal_ * (1 + kDesvioPasoMaximo));
     correccion_ = kProporcional * e / kMuestrasBloque;
 }

@@ -51,10 +51,9 @@ private:
     double llegada_ = 0;    // arrival of the latest sample, ms after the stretch's first one
     double sello_ = 0;      // its stamp
     double correccion_ = 0; // added to each step of the current block
-    // The current block: its samples, its least lateness and the arrivals at its ends.
+    // The current block: its samples and its least lateness.
     int enBloque_ = 0;
     double minimo_ = std::numeric_limits<double>::infinity();
-    double llegadaInicioBloque_ = 0;
     // The least lateness of the stretch's first block, which the later ones are held to.
     bool hayReferencia_ = false;
     double referencia_ = 0;

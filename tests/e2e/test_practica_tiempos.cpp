@@ -3,6 +3,7 @@
 #include "practica_fixture.h"
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -14,6 +15,10 @@ struct Entrega {
     int rafagaBytes;
     int rafagaMs;
 };
+
+void PrintTo(const Entrega& e, std::ostream* os) {
+    *os << e.nombre;
+}
 
 class TiemposDeLaPlaca : public Practica, public ::testing::WithParamInterface<Entrega> {};
 
@@ -68,8 +73,9 @@ TEST_P(TiemposDeLaPlaca, CadaFilaEnSuPaso) {
         std::nth_element(pasos.begin(), pasos.begin() + std::ptrdiff_t(pasos.size() / 2),
                          pasos.end());
         EXPECT_NEAR(pasos[pasos.size() / 2], 5.0, 0.01);
-        // The board sends exactly 200 a second on this computer's own clock.
-        EXPECT_NEAR(g.filas[hasta - 1].tiempo * 1000.0, double(hasta - 1 - desde) * 5.0, 3.0);
+        // The board sends exactly 200 a second on this computer's own clock: the last row within a
+        // step (and the clock's millisecond) of where that puts it.
+        EXPECT_NEAR(g.filas[hasta - 1].tiempo * 1000.0, double(hasta - 1 - desde) * 5.0, 6.0);
     }
 }
 

@@ -128,8 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"placa_rapida_una_hora", 4.999, 10, 50, 5, 3600},
         // The clock wraps during the stretch.
         Caso{"reloj_que_da_la_vuelta", 5.0, 10, 50, 5, 60, 0xFFFFFFFFu - 20000},
-        // The computer reads nothing for 2.5 s, then everything at once.
-        Caso{"ordenador_parado", 5.0, 10, 50, 1, 30, 1000, 10, 2500}),
+        // The computer reads nothing for 2.5 s, then everything at once; or nothing for the first
+        // 150 ms of the stretch (its first 30 samples come at once).
+        Caso{"ordenador_parado", 5.0, 10, 50, 1, 30, 1000, 10, 2500},
+        Caso{"ordenador_parado_al_empezar", 5.0, 10, 50, 1, 30, 1000, 0, 150}),
     [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nombre); });
 
 // A resumed stretch starts at 0 again, and keeps the step learnt: its stamps are right from its
