@@ -7,6 +7,8 @@
 #include "recording/calibracion_fuerza.h"
 #include "recording/marcas_estimulo.h"
 #include "recording/calibracion.h"
+#include "recording/grabacion.h"
+#include "recording/reloj_muestras.h"
 #include "common/frm_ventana_hija.h"
 #include "stimulator/serial_control.h"
 
@@ -141,7 +143,9 @@ private:
     double dblPeriodoMuestreo = 1.0 / 200.0;
     int32_t lngTamanoBuffer = 60000;
     int64_t lngNumeroMuestras = 0;
-    uint32_t lngTiempoInicio = 0;
+    uint32_t lngTiempoInicio = 0; // 0: the next sample begins a stretch
+    // The samples' times within a stretch, on the board's steady step.
+    RelojMuestras relojMuestras_{1000.0 / kMuestrasSegundoGrabacion};
     int32_t lngTiempoMuestra = 0;
     // Force range of the graph, in the calibration's unit (volts without one).
     double dblFuerzaMinima = 0;

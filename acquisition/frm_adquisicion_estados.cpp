@@ -279,11 +279,14 @@ void frmAdquisicion::evPintaValores(double& dblFuerza, double& dblFrecuencia, do
         return;
     }
     ++lngNumeroMuestras;
-    // One reading of the clock per sample: the first sample of a stretch is its time base, at 0.
+    // One reading of the clock per sample: the first sample of a stretch is its time base, at 0;
+    // the others are stamped on the board's steady step, not at the moment they were read.
     const uint32_t lngAhora = fntRelojMilisegundos();
     if (lngTiempoInicio == 0) {
         lngTiempoInicio = lngAhora;
+        relojMuestras_.subNuevoTramo();
     }
+    const int32_t lngSello = relojMuestras_.fntSella(lngAhora);
     muestrasRecientes_.subAnade(lngAhora, dblFuerza);
     // The kit is handed copies: the caller's values stay as they are. The graph shows the force in
     // the calibration's unit; the buffer keeps volts.
@@ -306,8 +309,7 @@ void frmAdquisicion::evPintaValores(double& dblFuerza, double& dblFrecuencia, do
         break;
     }
     if (iEstadoAdquisicion == kEstadoGrabando) {
-        // Wrapping difference of two readings of the 32-bit clock.
-        lngTiempoMuestra = static_cast<int32_t>(lngAhora - lngTiempoInicio);
+        lngTiempoMuestra = lngSello;
         fntInsertaValorBuffer(iNumeroVentana, dblFuerza, dblFrecuencia, dblAmplitud,
                               lngTiempoMuestra);
         bGrabacionPendiente = true;

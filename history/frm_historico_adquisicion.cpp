@@ -421,8 +421,32 @@ void frmHistoricoAdquisicion::evInformePdf() {
         datos.strTitulosTabla = medidas_->tabla().fntTitulos();
         datos.filasTabla = medidas_->tabla().fntCeldas(QLocale().decimalPoint());
     }
+    datos.registro = fntRegistroInforme(fntLeeSenal(iNumeroVentana), fntLeeMarcasBuffer(iNumeroVentana),
+                                        medidas_ != nullptr ? &medidas_->tabla() : nullptr);
+    // On paper every axis of the page says what it measures and in what unit; the screen keeps
+    // its own titles.
+    const auto titulaEjes = [this](bool bPapel) {
+        const std::pair<DescriptoresGrafico*, QString> graficos[] = {
+            {&grFuerza, bPapel ? QStringLiteral("Fuerza (%1)").arg(calibracion_
+                                                                      ? calibracion_->strUnidad
+                                                                      : QStringLiteral("V"))
+                               : fntTituloFuerza(calibracion_)},
+            {&grAmplitud, bPapel ? QStringLiteral("Amplitud (V)") : QStringLiteral("Amplitud")},
+            {&grFrecuencia, bPapel ? QStringLiteral("Frecuencia (Hz)") : QStringLiteral("Frecuencia")}};
+        WGSetTextByName(5, QStringLiteral("Arial"), 12, 3);
+        for (const auto& [d, titulo] : graficos) {
+            if (d->lGrafico != 0) {
+                WGTitleAxis(d->lGrafico, d->lAreaGrafico, d->lEjeY, 1, titulo);
+                WGTitleAxis(d->lGrafico, d->lAreaGrafico, d->lEjeX, 0,
+                            bPapel ? QStringLiteral("Tiempo (s)") : QString());
+            }
+        }
+    };
+    titulaEjes(true);
     QString strError;
-    if (!fntEscribeInforme(strRuta, datos, &strError)) {
+    const bool bEscrito = fntEscribeInforme(strRuta, datos, &strError);
+    titulaEjes(false);
+    if (!bEscrito) {
         subMensajeError(this, QStringLiteral("Error: ") + strError);
     }
 }

@@ -41,7 +41,16 @@ public:
     QPushButton* btnExportar = nullptr;
     QPushButton* btnCerrar = nullptr;
 
+protected:
+    // The first time it is shown as a window of its own, it places itself inside the main window.
+    void showEvent(QShowEvent* evento) override;
+
 private:
+    // Letters of a mark shown in its column.
+    static constexpr int kLetrasMarca = 18;
+    // Width that shows every column without a scroll bar.
+    int fntAnchoNecesario();
+    void subColoca();
     void btnQuitarFila_Click();
     void btnCopiar_Click();
     void btnExportar_Click();
@@ -51,4 +60,5 @@ private:
 
     QString strNombreGrabacion_;
     ModeloTablaMedidas* modelo_ = nullptr;
+    bool bColocada_ = false;
 };

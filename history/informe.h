@@ -1,12 +1,37 @@
 // The report of a practice: an A4 portrait PDF with the recording's particulars, the page of graphs
-// a history window shows and a table of measurements.
+// a history window shows, a graph of the whole recording and a table of measurements.
 #pragma once
+
+#include "recording/medidas.h"
+#include "recording/tabla_medidas.h"
+#include "sample_buffer/sample_buffer.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
+
+// The whole recording, for its graph: every sample's force against its time, the marks, and the
+// contractions of the table numbered as its rows.
+struct RegistroInforme {
+    std::vector<double> tiempo; // s, as recorded: at 0 again where a paused recording went on
+    std::vector<double> fuerza; // in the unit of strTituloFuerza
+    QString strTituloFuerza;    // "Fuerza (V)", "Fuerza (g)"...
+    struct Marca {
+        int32_t lngMuestra = 0;
+        QString strTexto;
+    };
+    std::vector<Marca> marcas;
+    std::vector<int32_t> contracciones; // the onset's sample of each row of the table, in order
+
+    bool empty() const { return tiempo.empty(); }
+};
+// The graph's data from a recording, its marks and its table (none: no contractions). A stretch
+// recorded after a pause is drawn after the one before it.
+RegistroInforme fntRegistroInforme(const SenalGrabacion& senal, const std::vector<MarcaBuffer>& marcas,
+                                   const TablaMedidas* tabla);
 
 // What the report shows, as the caller words it.
 struct DatosInforme {
@@ -18,6 +43,8 @@ struct DatosInforme {
     QString strCalibracion;
     // The charting kit's page of graphs to draw; 0 for none.
     int32_t lPagina = 0;
+    // The whole recording, drawn under the page; empty for none.
+    RegistroInforme registro;
     // The table: its column titles and its rows of cells. Cells that are numbers are aligned to
     // the right, the rest to the left.
     QStringList strTitulosTabla;

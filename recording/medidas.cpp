@@ -39,9 +39,10 @@ double redondeaMs(double segundos) {
     return std::round(segundos * 1e6) / 1000.0;
 }
 
-// The time between two samples of the stretch a..b. The board samples at a steady rate, but the
-// recording stamps each sample with the moment it arrived, a few milliseconds early or late: the
-// stretch's mean step takes that jitter out of the times measured. Across a recording resumed from
+// The time between two samples of the stretch a..b. The board samples at a steady rate, and the
+// live path stamps the samples on that step, but recordings saved by earlier versions stamped each
+// sample with the moment it arrived, a few milliseconds early or late: the stretch's mean step
+// takes that jitter out of the times measured. Across a recording resumed from
 // zero (times that go back) the usual step between neighbours stands in. The mean is taken over up
 // to ten seconds more on each side, while the times keep rising, so that the jitter of its two
 // ends weighs next to nothing.
@@ -89,8 +90,15 @@ bool hayEstimulo(const SenalGrabacion& s, std::size_t i) {
     return s.frecuencia[i] > 0 && s.amplitud[i] > 0;
 }
 
-// The plateau of a contraction (volts) when more than one stimulus took part in it.
-std::optional<double> meseta(const SenalGrabacion& s, std::size_t comienzo, std::size_t fin) {
+// The stimulation that held a contraction with more than one stimulus: where it ended (the first
+// sample after the onset without it, or the contraction's end when it lasts longer) and the
+// plateau (volts).
+struct Estimulacion {
+    std::size_t fin;
+    double meseta;
+};
+std::optional<Estimulacion> estimulacion(const SenalGrabacion& s, std::size_t comienzo,
+                                         std::size_t fin) {
     if (comienzo == 0 || !hayEstimulo(s, comienzo)) {
         return std::nullopt;
     }
@@ -110,7 +118,42 @@ std::optional<double> meseta(const SenalGrabacion& s, std::size_t comienzo, std:
     for (std::size_t i = desde; i < finEstimulo; ++i) {
         suma += s.fuerza[i];
     }
-    return suma / double(finEstimulo - desde);
+    return Estimulacion{finEstimulo, suma / double(finEstimulo - desde)};
+}
+
+// Where the relaxation of a contraction whose stimulation ended at finEstimulo is measured from:
+// the last sample before the force starts its final fall. From the last stimulated sample on, the
+// first sample at or below halfway between the base and the largest force since (within the
+// stretch, up to b), then back up that fall while the force rises, not before the last stimulated
+// sample.
+std::size_t inicioRelajacion(const SenalGrabacion& s, double base, std::size_t finEstimulo,
+                             std::size_t b) {
+    std::size_t cima = finEstimulo - 1;
+    std::size_t mitad = finEstimulo;
+    for (; mitad <= b; ++mitad) {
+        if (s.fuerza[mitad] > s.fuerza[cima]) {
+            cima = mitad;
+        } else if (s.fuerza[mitad] <= nivel(base, s.fuerza[cima] - base, 50)) {
+            break;
+        }
+    }
+    std::size_t inicio = std::min(mitad, b);
+    while (inicio > finEstimulo - 1 && s.fuerza[inicio - 1] > s.fuerza[inicio]) {
+        --inicio;
+    }
+    return inicio;
+}
+
+// Stimulation on at the onset or in the 50 ms before it: a contraction the preparation made, not a
+// weight hung on the transducer.
+bool estimulada(const SenalGrabacion& s, std::size_t comienzo) {
+    constexpr std::size_t kMuestrasAntes = 10;
+    for (std::size_t i = comienzo - std::min(comienzo, kMuestrasAntes); i <= comienzo; ++i) {
+        if (hayEstimulo(s, i)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 double enUnidad(const std::optional<Calibracion>& c, double voltios) {
@@ -150,17 +193,35 @@ ResultadoMedida mideTramo(const SenalGrabacion& s, std::size_t a, std::size_t b)
         r.motivo = MotivoSinMedida::SinReposoPrevio;
         return r;
     }
-    std::size_t mitad = pico + 1;
-    while (mitad <= b && s.fuerza[mitad] > nivel50) {
-        ++mitad;
-    }
-    std::size_t fin = mitad;
-    while (fin <= b && s.fuerza[fin] > nivel10) {
-        ++fin;
-    }
+    // The fall from `cima` to half its force above the base, then to 10 % of the amplitude.
+    std::size_t cima = pico;
+    std::size_t mitad = 0;
+    std::size_t fin = 0;
+    const auto cae = [&](double nivelMitad) {
+        mitad = cima + 1;
+        while (mitad <= b && s.fuerza[mitad] > nivelMitad) {
+            ++mitad;
+        }
+        fin = mitad;
+        while (fin <= b && s.fuerza[fin] > nivel10) {
+            ++fin;
+        }
+    };
+    cae(nivel50);
     if (fin > b) {
         r.motivo = MotivoSinMedida::NoTermina;
         return r;
+    }
+    const std::optional<Estimulacion> estimulo = estimulacion(s, comienzo, fin);
+    if (estimulo && estimulo->fin < fin) {
+        // Summation or tetanus whose stimulation ended before the force came back: it relaxes from
+        // there, not from its first top.
+        cima = std::max(pico, inicioRelajacion(s, dblBase, estimulo->fin, b));
+        cae(nivel(dblBase, s.fuerza[cima] - dblBase, 50));
+        if (fin > b) {
+            r.motivo = MotivoSinMedida::NoTermina;
+            return r;
+        }
     }
 
     const std::optional<Calibracion>& c = s.calibracion;
@@ -172,11 +233,12 @@ ResultadoMedida mideTramo(const SenalGrabacion& s, std::size_t a, std::size_t b)
     m.dblBase = enUnidad(c, dblBase);
     m.dblPico = enUnidad(c, s.fuerza[pico]);
     m.dblFuerza = c ? c->dblPendiente * dblAmplitud : dblAmplitud;
-    if (const std::optional<double> v = meseta(s, comienzo, fin)) {
-        m.dblMeseta = enUnidad(c, *v);
+    if (estimulo) {
+        const double sobreBase = estimulo->meseta - dblBase;
+        m.dblMeseta = c ? c->dblPendiente * sobreBase : sobreBase;
     }
     m.dblTiempoPicoMs = redondeaMs(double(pico - comienzo) * periodo);
-    m.dblSemirrelajacionMs = redondeaMs(double(mitad - pico) * periodo);
+    m.dblSemirrelajacionMs = redondeaMs(double(mitad - cima) * periodo);
     m.dblDuracionMs = redondeaMs(double(fin - comienzo) * periodo);
     r.medida = m;
     return r;
@@ -319,6 +381,9 @@ QString fntTextoMotivo(MotivoSinMedida motivo) {
         return QStringLiteral("No hay ninguna contracción en la grabación.");
     case MotivoSinMedida::NingunaCompleta:
         return QStringLiteral("No hay ninguna contracción completa en la grabación.");
+    case MotivoSinMedida::NingunaEstimulada:
+        return QStringLiteral("No hay ninguna contracción estimulada en la grabación: los cambios "
+                              "de fuerza sin estímulo, como un peso colgado, no se miden.");
     }
     return QString();
 }
@@ -373,15 +438,18 @@ MedidasGrabacion fntMideTodas(const SenalGrabacion& s) {
             hasta = std::max(subidas[k + 1] - 1, halladas[k].fin);
         }
         ResultadoMedida r1 = mideTramo(s, desde, hasta);
-        if (r1.medida) {
+        if (!estimulada(s, r1.medida ? std::size_t(r1.medida->lngPosicion) : r)) {
+            ++resultado.iSinEstimulo;
+        } else if (r1.medida) {
             resultado.medidas.push_back(*r1.medida);
         } else {
             ++resultado.iSinMedir;
         }
     }
     if (resultado.medidas.empty()) {
-        resultado.motivo = halladas.empty() ? MotivoSinMedida::NingunaEnGrabacion
-                                            : MotivoSinMedida::NingunaCompleta;
+        resultado.motivo = resultado.iSinMedir > 0      ? MotivoSinMedida::NingunaCompleta
+                           : resultado.iSinEstimulo > 0 ? MotivoSinMedida::NingunaEstimulada
+                                                        : MotivoSinMedida::NingunaEnGrabacion;
     }
     return resultado;
 }

@@ -10,22 +10,31 @@
 //                       level, so a blip of noise before the rise is not taken for the onset (on a
 //                       clean rise this is simply the first sample at or above the level)
 //   tiempo al pico      onset -> peak
-//   semirrelajación     peak -> first sample after it at or below base + 50 %
-//   duración            onset -> first sample after the peak at or below base + 10 %
+//   relajación (start)  the peak; for a contraction of more than one stimulus (summation, tetanus)
+//                       whose stimulation ended before the force came back, the end of that
+//                       stimulation instead: the last sample before the force starts its final
+//                       fall (from the last stimulated sample on, the first sample at or below
+//                       halfway between the base and the largest force since, then back up that
+//                       fall while the force rises, not before the last stimulated sample nor the
+//                       peak)
+//   semirrelajación     relaxation start -> first sample after it at or below base + 50 % of the
+//                       force there above the base (for a twitch: base + 50 % of the amplitude)
+//   duración            onset -> first sample after the half-relaxation at or below base + 10 %
 //   meseta              only when more than one stimulus took part (summation, tetanus): the mean
-//                       of the last half of the stimulation that held the contraction, from the
-//                       sample before the onset (where its first stimulus came, at the latest) to
-//                       the end of the stimulation (the first sample after the onset with no
-//                       frequency or no amplitude), or to the end of the contraction when the
-//                       stimulation lasts longer. The stimuli are counted from the stimulation
-//                       recorded with the samples: the frequency at the onset times that stretch's
-//                       length, rounded up. A recording without stimulation (frequency or amplitude
-//                       0 at the onset) has no plateau. For a train that starts at rest this is the
-//                       mean of the last half of the train, as the simulated board states it.
+//                       of the last half of the stimulation that held the contraction, above the
+//                       base (like the amplitude), from the sample before the onset (where its
+//                       first stimulus came, at the latest) to the end of the stimulation (the
+//                       first sample after the onset with no frequency or no amplitude), or to the
+//                       end of the contraction when the stimulation lasts longer. The stimuli are
+//                       counted from the stimulation recorded with the samples: the frequency at
+//                       the onset times that stretch's length, rounded up. A recording without
+//                       stimulation (frequency or amplitude 0 at the onset) has no plateau. For a
+//                       train that starts at rest this is the mean of the last half of the train
+//                       (less the base), as the simulated board states it.
 // Times are differences of the samples' own times, in ms. The force is measured in volts, as the
-// samples hold it, and each value is then given in the recording's unit: base, peak and plateau
-// through the calibration, the amplitude (a difference) with its slope alone, so that with a
-// negative slope the peak is below the base and the amplitude is negative.
+// samples hold it, and each value is then given in the recording's unit: base and peak through the
+// calibration, the amplitude and the plateau (differences from the base) with its slope alone, so
+// that with a negative slope the peak is below the base and the amplitude is negative.
 //
 // There is no contraction when the amplitude is below 3 board codes (3 × 5/256 V), and no
 // measurement when the force does not come back to base + 10 % before the stretch ends (a cut
@@ -70,7 +79,7 @@ struct MedidaContraccion {
     double dblBase = 0;
     double dblPico = 0;
     double dblFuerza = 0; // amplitude of the contraction: pico - base
-    std::optional<double> dblMeseta;
+    std::optional<double> dblMeseta; // plateau above the base
     double dblTiempoPicoMs = 0;
     double dblSemirrelajacionMs = 0;
     double dblDuracionMs = 0;
@@ -84,6 +93,7 @@ enum class MotivoSinMedida {
     NoTermina,          // the force does not come back to base + 10 % within the stretch
     NingunaEnGrabacion, // "Medir Todas": the recording holds no contraction
     NingunaCompleta,    // "Medir Todas": the only contractions are cut by the recording's ends
+    NingunaEstimulada,  // "Medir Todas": the only rises of the force came without stimulation
 };
 // The message shown for a reason, in Spanish.
 QString fntTextoMotivo(MotivoSinMedida motivo);
@@ -105,15 +115,20 @@ ResultadoMedida fntMideContraccion(int16_t iManejador, int32_t lngPunto1, int32_
 // ends 50 ms before the sample, so that the slow start of a small twitch does not lift it): one
 // begins when the force is 3 codes or more above it on two samples in a row (a lone sample is
 // noise), and ends when the force falls back to 10 % of what it rose (at least 1.5 codes) above
-// that level. One that begins again within 20 ms of its end is the same contraction. So each stimulus of a slow train, whose twitch comes back
-// to rest before the next, gives its own measurement, while twitches that fuse (summation,
-// tetanus) give one, with its plateau. Each is then measured as above on the stretch from 20 ms
-// before its rise to the rise of the next one (or the end of the recording).
+// that level. One that begins again within 20 ms of its end is the same contraction. So each
+// stimulus of a slow train, whose twitch comes back to rest before the next, gives its own
+// measurement, while twitches that fuse (summation, tetanus) give one, with its plateau. Each is
+// then measured as above on the stretch from 20 ms before its rise to the rise of the next one (or
+// the end of the recording). A rise with no stimulation (a weight hung on the transducer and taken
+// off) is no contraction of the preparation and is left out.
 struct MedidasGrabacion {
     std::vector<MedidaContraccion> medidas;
     // Contractions found that could not be measured: cut by the end of the recording, or begun
     // less than 20 ms after its start or after the contraction before.
     int iSinMedir = 0;
+    // Rises of the force with no stimulation on at their onset or in the 50 ms before it (a weight
+    // hung on the transducer and taken off): no contraction of the preparation, not listed.
+    int iSinEstimulo = 0;
     // Why there are none, when there are none.
     std::optional<MotivoSinMedida> motivo;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -127,9 +128,9 @@ QString TablaMedidas::fntTitulo(int c) const {
     case ColumnaMedida::Pico:
         return QStringLiteral("Pico (%1)").arg(unidad);
     case ColumnaMedida::Fuerza:
-        return QStringLiteral("Fuerza (%1)").arg(unidad);
+        return QStringLiteral("Fuerza sobre base (%1)").arg(unidad);
     case ColumnaMedida::Meseta:
-        return QStringLiteral("Meseta (%1)").arg(unidad);
+        return QStringLiteral("Meseta sobre base (%1)").arg(unidad);
     case ColumnaMedida::TiempoPico:
         return QStringLiteral("Tiempo al pico (ms)");
     case ColumnaMedida::Semirrelajacion:
@@ -198,6 +199,25 @@ QString TablaMedidas::fntCelda(int fila, int c, const QString& strPunto) const {
     }
     const std::optional<double> valor = fntValor(fila, c);
     return valor ? textoNumero(*valor, fntDecimales(c), strPunto) : QString();
+}
+
+QString TablaMedidas::fntTituloEnLineas(int columna) const {
+    QString titulo = fntTitulo(columna);
+    if (titulo.size() <= kLargoTituloEnUnaLinea) {
+        return titulo;
+    }
+    // At the blank nearest the middle.
+    qsizetype mejor = -1;
+    for (qsizetype i = titulo.indexOf(QLatin1Char(' ')); i >= 0;
+         i = titulo.indexOf(QLatin1Char(' '), i + 1)) {
+        if (mejor < 0 || std::abs(2 * i - titulo.size()) < std::abs(2 * mejor - titulo.size())) {
+            mejor = i;
+        }
+    }
+    if (mejor >= 0) {
+        titulo[mejor] = QLatin1Char('\n');
+    }
+    return titulo;
 }
 
 QStringList TablaMedidas::fntTitulos() const {
@@ -323,8 +343,9 @@ QVariant ModeloTablaMedidas::headerData(int section, Qt::Orientation orientation
         return QVariant();
     }
     if (orientation == Qt::Horizontal) {
-        return section >= 0 && section < kColumnasMedidas ? QVariant(tabla_.fntTitulo(section))
-                                                          : QVariant();
+        return section >= 0 && section < kColumnasMedidas
+                   ? QVariant(tabla_.fntTituloEnLineas(section))
+                   : QVariant();
     }
     return section + 1;
 }

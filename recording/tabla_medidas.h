@@ -24,8 +24,8 @@ enum class ColumnaMedida {
     Amplitud,        // "Amplitud (V)"
     Base,            // "Base (g)": forces in the recording's unit ("V" without a calibration)
     Pico,            // "Pico (g)"
-    Fuerza,          // "Fuerza (g)": the amplitude of the contraction
-    Meseta,          // "Meseta (g)": empty unless more than one stimulus took part
+    Fuerza,          // "Fuerza sobre base (g)": the amplitude of the contraction, pico - base
+    Meseta,          // "Meseta sobre base (g)": empty unless more than one stimulus took part
     TiempoPico,      // "Tiempo al pico (ms)"
     Semirrelajacion, // "Semirrelajación (ms)"
     Duracion,        // "Duración (ms)"
@@ -61,6 +61,10 @@ public:
     const FilaMedida& fntFila(int fila) const { return filas_.at(std::size_t(fila)); }
 
     QString fntTitulo(int columna) const;
+    // The same in two lines, broken at the blank nearest the middle, when it is longer than
+    // kLargoTituloEnUnaLinea characters: a narrow column for a number keeps its whole title.
+    QString fntTituloEnLineas(int columna) const;
+    static constexpr qsizetype kLargoTituloEnUnaLinea = 12;
     int fntDecimales(int columna) const;
     // The number of a cell; nothing for the mark and for a row without a plateau.
     std::optional<double> fntValor(int fila, int columna) const;
@@ -93,7 +97,8 @@ private:
 };
 
 // A table of measurements as a table view shows it: cells with the locale's decimal point,
-// numbers to the right, the column titles across the top and the row numbers down the side.
+// numbers to the right, the column titles across the top (long ones in two lines) and the row
+// numbers down the side.
 class ModeloTablaMedidas : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -148,7 +148,8 @@ TEST_F(PruebaAdquisicion, SoloSeGuardaGrabando) {
     EXPECT_EQ(fntLeePunteroEscritura(n), 25);
 }
 
-// Each "Graba e Inicia" restarts the recording's time base; the buffer keeps filling.
+// Each "Graba e Inicia" restarts the recording's time base; the buffer keeps filling. Within a
+// stretch the samples are a step of the board apart, however late one is read.
 TEST_F(PruebaAdquisicion, LaBaseDeTiempoSeReiniciaAlGrabarDeNuevo) {
     frmAdquisicion* v = creaVentana();
     const int16_t n = v->iNumeroVentana;
@@ -165,7 +166,8 @@ TEST_F(PruebaAdquisicion, LaBaseDeTiempoSeReiniciaAlGrabarDeNuevo) {
         fntLeeBufferMuestra(m[i], n, i);
     }
     EXPECT_LT(m[0].dblTiempo, 0.02);
-    EXPECT_GE(m[1].dblTiempo, 0.1); // follows the clock, not the sample count
+    // The board's step, not the 120 ms the clock moved on before the sample was read.
+    EXPECT_DOUBLE_EQ(m[1].dblTiempo, 0.005);
     EXPECT_LT(m[2].dblTiempo, 0.02);
 }
 

@@ -171,7 +171,12 @@ TEST_F(PracticaMedidas, TwitchesAndATetanusMeasuredBetweenThePointsAndAllAtOnceA
         EXPECT_TRUE(inicios.insert(m.lngPosicion).second) << "listed twice";
         if (m.dblMeseta) {
             ++fusionadas;
-            EXPECT_NEAR(*m.dblMeseta, *tetanos->meseta, kCodigo);
+            // The plateau above the base, like the force; the relaxation after the train.
+            ASSERT_TRUE(tetanos->mesetaSobreBase && tetanos->semirrelajacion);
+            EXPECT_NEAR(*m.dblMeseta, *tetanos->mesetaSobreBase, kCodigo);
+            EXPECT_LE(*m.dblMeseta, m.dblFuerza);
+            EXPECT_NEAR(m.dblFuerza, tetanos->amplitud, kCodigo);
+            EXPECT_NEAR(m.dblSemirrelajacionMs, *tetanos->semirrelajacion, 10.0);
             EXPECT_NEAR(m.dblFrecuencia, hercios(cincuenta), 1e-6);
         } else {
             ++simples;
@@ -199,6 +204,15 @@ TEST_F(PracticaMedidas, TwitchesAndATetanusMeasuredBetweenThePointsAndAllAtOnceA
     const QString pdf = leido->simplified();
     EXPECT_TRUE(pdf.contains(QFileInfo(ruta).fileName()));
     EXPECT_TRUE(pdf.contains(QStringLiteral("Sin calibrar")));
+    // Under the page, the whole recording; every axis with its title and unit, on paper only.
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Registro completo")));
+    EXPECT_GE(pdf.count(QStringLiteral("Tiempo (s)")), 3) << "the page's axis, the whole "
+                                                              "recording's, the table's column";
+    EXPECT_GE(pdf.count(QStringLiteral("Fuerza (V)")), 2);
+    const auto graficosTrasInforme = kit_inspeccion::graficosDePagina(h->lPagina);
+    ASSERT_FALSE(graficosTrasInforme.empty());
+    EXPECT_EQ(graficosTrasInforme.front().tituloEjeY, QStringLiteral("Fuerza"));
+    EXPECT_TRUE(graficosTrasInforme.front().tituloEjeX.isEmpty());
     for (int f = 0; f < tabla.fntFilas(); ++f) {
         for (int c = 0; c < kColumnasMedidas; ++c) {
             const QString celda = tabla.fntCelda(f, c, QLocale().decimalPoint()).simplified();

@@ -302,6 +302,53 @@ TEST_F(Informe, ElInformeLlevaLosCursoresDeLaPaginaYLaPantallaNoCambia) {
     EXPECT_TRUE(imagenesDe(conCursor).isEmpty());
 }
 
+// The whole recording under the page: its title, both axes with their titles and units, the
+// marks' texts (the contractions' numbers are looked at in the screenshot); every sample is in it as the
+// least and greatest force of each sliver of the width, so a recording ten times longer does not
+// make a report ten times bigger, and nothing in it is a picture.
+TEST_F(Informe, ElRegistroCompletoVaDebajoConSusEjesMarcasYContracciones) {
+    const auto registro = [](int32_t muestras) {
+        SenalGrabacion senal;
+        for (int32_t i = 0; i < muestras; ++i) {
+            const prueba::Muestra m = prueba::muestraContracciones(i);
+            // A pause half way: the second stretch starts again at 0.
+            const int32_t ms = i < muestras / 2 ? m.ms : m.ms - (muestras / 2) * 5;
+            senal.subAnade(m.fuerza, m.frecuencia, m.amplitud, ms / 1000.0);
+        }
+        senal.calibracion = Calibracion{1.0, 0.0, QStringLiteral("g")}; // no tick reaches 30
+        TablaMedidas tabla(senal.calibracion);
+        const MedidasGrabacion todas = fntMideTodas(senal);
+        for (const MedidaContraccion& m : todas.medidas)
+            tabla.subAnadeFila(m);
+        const std::vector<MarcaBuffer> marcas = {{100, "Umbral buscado"},
+                                                 {muestras / 2, "Tras la pausa"}};
+        return fntRegistroInforme(senal, marcas, &tabla);
+    };
+    DatosInforme d = datos(2);
+    d.lPagina = 0;
+    d.registro = registro(6000);
+    ASSERT_EQ(d.registro.contracciones.size(), 15u);
+    const QString corto = escribe(d, QStringLiteral("corto.pdf"));
+    PAGINAS_O_SALTA(paginas, corto);
+    const QString todo = paginas->join(QLatin1Char('\n')).simplified();
+    for (const QString& t : {QStringLiteral("Registro completo"), QStringLiteral("Tiempo (s)"),
+                             QStringLiteral("Fuerza (g)"), QStringLiteral("Umbral buscado"),
+                             QStringLiteral("Tras la pausa"), QStringLiteral("Medidas")})
+        EXPECT_TRUE(todo.contains(t)) << t.toStdString() << "\nnot in:\n" << todo.toStdString();
+    // The stretches laid end to end: the time axis runs to the 30 s of both.
+    EXPECT_TRUE(todo.contains(QStringLiteral(" 30 "))) << todo.toStdString();
+    // The graph before the table.
+    EXPECT_LT(todo.indexOf(QStringLiteral("Registro completo")),
+              todo.indexOf(QStringLiteral("Medidas")));
+    EXPECT_TRUE(imagenesDe(corto).isEmpty());
+
+    d.registro = registro(60000);
+    const QString largo = escribe(d, QStringLiteral("largo.pdf"));
+    const qint64 bytesCorto = QFileInfo(corto).size(), bytesLargo = QFileInfo(largo).size();
+    EXPECT_LT(bytesLargo, bytesCorto * 3 / 2) << bytesCorto << " then " << bytesLargo;
+    EXPECT_LT(bytesLargo, 400 * 1024);
+}
+
 // A table longer than a sheet goes on over the next ones, each with the column titles at its top
 // and its number at its foot; no row is lost, doubled or moved. Numbers stand aligned to the right
 // of their column, words to the left.

@@ -15,6 +15,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,6 +91,57 @@ TEST_F(VentanaMedidas, ShowsTheRecordingsRowsWithTheirMarks) {
               QString::fromUtf8("Tétanos \"50 Hz\""));
     EXPECT_TRUE(modelo->data(modelo->index(0, int(ColumnaMedida::Meseta))).toString().isEmpty());
     EXPECT_FALSE(modelo->data(modelo->index(8, int(ColumnaMedida::Meseta))).toString().isEmpty());
+}
+
+// Opened from a window of the main window at its usual size (1280 × 800), the Medidas window stands
+// inside it, and every column shows whole without a scroll bar: long titles in two lines, the
+// numbers as wide as they are, the mark's text cut short with the whole of it in its tip.
+TEST_F(VentanaMedidas, EveryColumnShowsInsideTheMainWindow) {
+    QWidget principal;
+    principal.setGeometry(0, 0, 1280, 800);
+    auto* historico = new QWidget(&principal);
+    historico->setGeometry(10, 10, 900, 600);
+    principal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
+    auto* medidasVentana = new frmMedidas(QStringLiteral("rana 1"),
+                                          Calibracion{51.2, -20, QStringLiteral("g")}, historico);
+    medidasVentana->setWindowFlag(Qt::Tool);
+    medidasVentana->subFijaMarcas({{90, "Sacudidas; 1 Hz"}, {1890, "Tétanos \"50 Hz\""}});
+    medidasVentana->show();
+    medidasVentana->subAnadeMedidas(medidas); // rows come once it is up, as "Medir Todas" adds them
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(medidasVentana));
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(principal.geometry().contains(medidasVentana->frameGeometry()))
+        << "inside the main window";
+    QTableView* tabla = medidasVentana->grdMedidas;
+    EXPECT_FALSE(tabla->horizontalScrollBar()->isVisible());
+    const QRect vista = tabla->viewport()->rect();
+    for (int c = 0; c < kColumnasMedidas; ++c) {
+        SCOPED_TRACE(c);
+        const QRect celda = tabla->visualRect(tabla->model()->index(0, c));
+        EXPECT_TRUE(vista.contains(celda)) << "column not whole on screen";
+        const QString titulo = tabla->model()->headerData(c, Qt::Horizontal).toString();
+        const int ancho = tabla->horizontalHeader()->sectionSize(c);
+        // Each line of the title fits its column.
+        for (const QString& linea : titulo.split(QLatin1Char('\n'))) {
+            EXPECT_LE(tabla->horizontalHeader()->fontMetrics().horizontalAdvance(linea), ancho)
+                << linea.toStdString();
+        }
+        if (c != int(ColumnaMedida::Marca)) {
+            const QString texto = tabla->model()->data(tabla->model()->index(8, c)).toString();
+            EXPECT_LE(tabla->fontMetrics().horizontalAdvance(texto), ancho) << texto.toStdString();
+        }
+    }
+    EXPECT_TRUE(tabla->model()->headerData(int(ColumnaMedida::Semirrelajacion), Qt::Horizontal)
+                    .toString()
+                    .contains(QLatin1Char('\n')));
+    EXPECT_EQ(tabla->model()->data(tabla->model()->index(8, int(ColumnaMedida::Marca)),
+                                   Qt::ToolTipRole)
+                  .toString(),
+              QString::fromUtf8("Tétanos \"50 Hz\""));
+    medidasVentana->close();
+    delete medidasVentana;
 }
 
 TEST_F(VentanaMedidas, QuitarFilaRemovesTheRowsSelectedWithTheMouse) {

@@ -37,6 +37,11 @@ int amplitudMinima() {
     return 0;
 }
 
+// The plateau above the baseline, as the board states it.
+double mesetaSobreBase(const board::StatedParameters& p) {
+    return *p.plateauBytes - p.bytes.baseline;
+}
+
 // A measurement in volts against the board's own measurement of its bytes.
 void comparaConDeclarados(const MedidaContraccion& m, const board::ContractionMeasure& b) {
     EXPECT_NEAR(m.dblBase, b.baseline, kUnCodigo);
@@ -101,7 +106,15 @@ TEST(MedidaTramo, ATetanusBetweenThePointsHasItsPlateau) {
         ASSERT_TRUE(r.medida.has_value()) << fntTextoMotivo(r.motivo).toStdString();
         comparaConDeclarados(*r.medida, p.bytes);
         ASSERT_TRUE(r.medida->dblMeseta.has_value());
-        EXPECT_NEAR(*r.medida->dblMeseta, *p.plateauBytes, kUnCodigo);
+        EXPECT_NEAR(*r.medida->dblMeseta, mesetaSobreBase(p), kUnCodigo);
+        // Both above the base: the plateau never exceeds the force at the top.
+        EXPECT_LE(*r.medida->dblMeseta, r.medida->dblFuerza + 1e-9);
+        // The relaxation is the fall after the second of stimulation (from its last stimulated
+        // sample, or where the force held at the top after it begins to fall), not the plateau
+        // before it.
+        EXPECT_GE(p.bytes.relaxationStartMs, 1000.0 - kTiempoMs);
+        EXPECT_LT(p.bytes.relaxationStartMs, 1000.0 + 150.0);
+        EXPECT_LT(r.medida->dblSemirrelajacionMs, 400.0);
     }
 }
 
@@ -121,9 +134,10 @@ TEST(MedidaTramo, APlateauOnlyWhenMoreThanOneStimulusTookPart) {
         const ResultadoMedida r = fntMideContraccion(1, 0, modelo.muestras - 1);
         ASSERT_TRUE(r.medida.has_value());
         EXPECT_EQ(r.medida->dblMeseta.has_value(), c.meseta);
+        const board::StatedParameters p = declarados(150, divisor, c.trenMs);
+        comparaConDeclarados(*r.medida, p.bytes);
         if (c.meseta) {
-            const board::StatedParameters p = declarados(150, divisor, c.trenMs);
-            EXPECT_NEAR(*r.medida->dblMeseta, *p.plateauBytes, kUnCodigo);
+            EXPECT_NEAR(*r.medida->dblMeseta, mesetaSobreBase(p), kUnCodigo);
         }
     }
 }
@@ -234,7 +248,7 @@ TEST(MedirTodas, EachTwitchOfASlowTrainAndOneRowForATetanus) {
     const MedidaContraccion& t = todas.medidas.back();
     comparaConDeclarados(t, tetanos.bytes);
     ASSERT_TRUE(t.dblMeseta.has_value());
-    EXPECT_NEAR(*t.dblMeseta, *tetanos.plateauBytes, kUnCodigo);
+    EXPECT_NEAR(*t.dblMeseta, mesetaSobreBase(tetanos), kUnCodigo);
     EXPECT_NEAR(t.dblTiempo, 13.5, 0.02);
     EXPECT_NEAR(t.dblFrecuencia, board::kBaseHz / divisorTetanos, 1e-9);
 }
@@ -270,7 +284,8 @@ TEST(MedirTodas, TwitchesThatFuseAreOneRow) {
     ASSERT_EQ(todas.medidas.size(), 1u);
     EXPECT_TRUE(todas.medidas[0].dblMeseta.has_value());
     const board::StatedParameters p = declarados(150, divisor, 1000);
-    EXPECT_NEAR(*todas.medidas[0].dblMeseta, *p.plateauBytes, kUnCodigo);
+    EXPECT_NEAR(*todas.medidas[0].dblMeseta, mesetaSobreBase(p), kUnCodigo);
+    comparaConDeclarados(todas.medidas[0], p.bytes);
     EXPECT_NEAR(todas.medidas[0].dblFuerza, p.bytes.amplitude, kUnCodigo);
 }
 
@@ -344,6 +359,48 @@ TEST(MedirTodas, RecordingsWithNothingToMeasureGiveNoRowAndSayWhy) {
     }
 }
 
+// A weight hung on the transducer and taken off again, with no stimulation, is no contraction of
+// the preparation: "Medir Todas" leaves it out and counts it apart, and says so when it is all
+// there is; the twitches around it are listed. Between the two points it is measured as asked.
+TEST(MedirTodas, AWeightHungWithoutStimulationIsNotListed) {
+    const int divisor = board::divisorForFrequency(1);
+    // The weight: 40 codes for 1.5 s on the model's resting force, stimulation off.
+    const auto peso = [](BufferPrueba& b, double ms, int codigos) {
+        const int32_t desde = fntLeePunteroEscritura(b.manejador());
+        b.llena(int32_t(ms / 5), [&](int32_t i) {
+            return Muestra{(desde + i) * 5, (20 + codigos) * kCodigo, board::kBaseHz / 977, 0};
+        });
+    };
+    BufferPrueba soloPeso(1);
+    grabaModelo(soloPeso, {{1000, 0, divisor}});
+    peso(soloPeso, 1500, 40);
+    grabaModelo(soloPeso, {{1000, 0, divisor}});
+    const MedidasGrabacion sinNada = fntMideTodas(1);
+    EXPECT_TRUE(sinNada.medidas.empty());
+    EXPECT_EQ(sinNada.iSinEstimulo, 1);
+    EXPECT_EQ(sinNada.iSinMedir, 0);
+    EXPECT_EQ(sinNada.motivo, MotivoSinMedida::NingunaEstimulada);
+    const ResultadoMedida aMano = fntMideContraccion(1, 0, fntLeePunteroEscritura(1) - 1);
+    ASSERT_TRUE(aMano.medida.has_value());
+    EXPECT_NEAR(aMano.medida->dblFuerza, 40 * kCodigo, kUnCodigo);
+
+    BufferPrueba conSacudidas(2);
+    const Modelo antes = grabaModelo(conSacudidas, {{500, 0, divisor}, {3000, 150, divisor},
+                                                    {1000, 0, divisor}});
+    peso(conSacudidas, 1500, 40);
+    const Modelo despues =
+        grabaModelo(conSacudidas, {{1000, 0, divisor}, {3000, 150, divisor}, {1000, 0, divisor}});
+    const MedidasGrabacion todas = fntMideTodas(2);
+    EXPECT_EQ(todas.iSinEstimulo, 1);
+    ASSERT_EQ(todas.medidas.size(), std::size_t(antes.estimulos[1] + despues.estimulos[1]));
+    const board::StatedParameters p = declarados(150);
+    for (const MedidaContraccion& m : todas.medidas) {
+        SCOPED_TRACE(m.dblTiempo);
+        comparaConDeclarados(m, p.bytes);
+        EXPECT_GT(m.dblFrecuencia, 0);
+    }
+}
+
 // The first twitch of a train that starts with the recording has no rest before it and is left
 // out; the next ones are measured.
 TEST(MedirTodas, ATwitchWithoutRestBeforeItIsLeftOut) {
@@ -383,7 +440,7 @@ TEST(MedidaTramo, ACalibratedRecordingMeasuresInItsUnit) {
             EXPECT_NEAR(m.dblBase, unidad(p.bytes.baseline), codigo);
             EXPECT_NEAR(m.dblPico, unidad(p.bytes.peak), codigo);
             EXPECT_NEAR(m.dblFuerza, c.dblPendiente * p.bytes.amplitude, codigo);
-            EXPECT_NEAR(*m.dblMeseta, unidad(*p.plateauBytes), codigo);
+            EXPECT_NEAR(*m.dblMeseta, c.dblPendiente * mesetaSobreBase(p), codigo);
             EXPECT_EQ(c.dblPendiente < 0, m.dblPico < m.dblBase);
             EXPECT_NEAR(m.dblFuerza, m.dblPico - m.dblBase, 1e-9);
         }
@@ -397,7 +454,7 @@ TEST(MedidaTramo, ACalibratedRecordingMeasuresInItsUnit) {
         EXPECT_EQ(m.dblSemirrelajacionMs, v.dblSemirrelajacionMs);
         EXPECT_EQ(m.dblDuracionMs, v.dblDuracionMs);
         EXPECT_DOUBLE_EQ(m.dblBase, unidad(v.dblBase));
-        EXPECT_DOUBLE_EQ(*m.dblMeseta, unidad(*v.dblMeseta));
+        EXPECT_DOUBLE_EQ(*m.dblMeseta, c.dblPendiente * *v.dblMeseta);
     }
 }
 
@@ -411,6 +468,9 @@ TEST(MotivosSinMedida, EveryReasonHasItsMessage) {
         {MotivoSinMedida::NingunaEnGrabacion, "No hay ninguna contracción en la grabación."},
         {MotivoSinMedida::NingunaCompleta,
          "No hay ninguna contracción completa en la grabación."},
+        {MotivoSinMedida::NingunaEstimulada,
+         "No hay ninguna contracción estimulada en la grabación: los cambios de fuerza sin "
+         "estímulo, como un peso colgado, no se miden."},
     };
     for (const auto& [motivo, texto] : casos) {
         EXPECT_EQ(fntTextoMotivo(motivo), QString::fromUtf8(texto));

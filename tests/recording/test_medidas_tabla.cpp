@@ -91,13 +91,29 @@ TEST(TablaMedidas, TitlesNameTheUnitOfTheForces) {
     }
     EXPECT_EQ(titulosV.join(QLatin1Char('|')),
               QString::fromUtf8("Tiempo (s)|Marca|Frecuencia (Hz)|Amplitud (V)|Base (V)|Pico (V)|"
-                                "Fuerza (V)|Meseta (V)|Tiempo al pico (ms)|Semirrelajación (ms)|"
-                                "Duración (ms)"));
+                                "Fuerza sobre base (V)|Meseta sobre base (V)|Tiempo al pico (ms)|"
+                                "Semirrelajación (ms)|Duración (ms)"));
     EXPECT_EQ(titulosG.join(QLatin1Char('|')),
               QString::fromUtf8("Tiempo (s)|Marca|Frecuencia (Hz)|Amplitud (V)|Base (g)|Pico (g)|"
-                                "Fuerza (g)|Meseta (g)|Tiempo al pico (ms)|Semirrelajación (ms)|"
-                                "Duración (ms)"));
-    EXPECT_EQ(newton.fntTitulo(int(ColumnaMedida::Meseta)), QStringLiteral("Meseta (N)"));
+                                "Fuerza sobre base (g)|Meseta sobre base (g)|Tiempo al pico (ms)|"
+                                "Semirrelajación (ms)|Duración (ms)"));
+    EXPECT_EQ(newton.fntTitulo(int(ColumnaMedida::Meseta)), QStringLiteral("Meseta sobre base (N)"));
+    // On screen long titles take two lines, broken at the blank nearest the middle; short ones
+    // stay whole.
+    const std::pair<ColumnaMedida, const char*> enLineas[] = {
+        {ColumnaMedida::Tiempo, "Tiempo (s)"},
+        {ColumnaMedida::Marca, "Marca"},
+        {ColumnaMedida::Frecuencia, "Frecuencia\n(Hz)"},
+        {ColumnaMedida::Pico, "Pico (g)"},
+        {ColumnaMedida::Fuerza, "Fuerza sobre\nbase (g)"},
+        {ColumnaMedida::Meseta, "Meseta sobre\nbase (g)"},
+        {ColumnaMedida::TiempoPico, "Tiempo al\npico (ms)"},
+        {ColumnaMedida::Semirrelajacion, "Semirrelajación\n(ms)"},
+        {ColumnaMedida::Duracion, "Duración\n(ms)"},
+    };
+    for (const auto& [columna, texto] : enLineas) {
+        EXPECT_EQ(gramos.fntTituloEnLineas(int(columna)), QString::fromUtf8(texto));
+    }
 }
 
 TEST(TablaMedidas, EachRowShowsTheLastMarkAtOrBeforeItsOnset) {
@@ -301,7 +317,7 @@ TEST(ModeloTablaMedidas, TheViewSeesRowsAddedRemovedAndTheLocalesDecimalPoint) {
               QStringLiteral("Paso 1, umbral"));
 
     EXPECT_EQ(modelo.headerData(int(ColumnaMedida::Fuerza), Qt::Horizontal).toString(),
-              QStringLiteral("Fuerza (g)"));
+              QStringLiteral("Fuerza sobre\nbase (g)"));
     EXPECT_EQ(modelo.headerData(2, Qt::Vertical).toInt(), 3);
     const QModelIndex fuerza = modelo.index(1, int(ColumnaMedida::Fuerza));
     EXPECT_EQ(modelo.data(fuerza).toString(), QStringLiteral("75.3")); // the tests' C locale

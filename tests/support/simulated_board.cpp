@@ -41,6 +41,10 @@ bool SimulatedBoard::start(int milisegundos) {
     if (opciones_.control) {
         argumentos << QStringLiteral("--control") << controlPath();
     }
+    if (opciones_.rafagaBytes > 0) {
+        argumentos << QStringLiteral("--rafagas")
+                   << QStringLiteral("%1,%2").arg(opciones_.rafagaBytes).arg(opciones_.rafagaMs);
+    }
     proceso_ = std::make_unique<QProcess>();
     proceso_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proceso_->start(QStringLiteral(ORVANTO_BOARD_PROGRAM), argumentos);
@@ -219,14 +223,19 @@ std::optional<ParametrosContraccion> SimulatedBoard::parametros(int amplitud, do
     p.semirrelajacion = valor("half_relaxation_ms");
     p.duracion = valor("duration_ms");
     p.meseta = valor("plateau");
+    p.mesetaSobreBase = valor("plateau_above_baseline");
+    p.inicioRelajacion = valor("relaxation_start_ms");
     p.lineaBaseExacta = *valor("baseline_exact");
     p.picoExacto = *valor("peak_exact");
     p.amplitudExacta = *valor("amplitude_exact");
     p.mesetaExacta = valor("plateau_exact");
     // The times come all together, and only with a contraction.
-    const bool tiempos = p.latencia && p.tiempoAlPico && p.semirrelajacion && p.duracion;
-    const bool ninguno = !p.latencia && !p.tiempoAlPico && !p.semirrelajacion && !p.duracion;
-    if (!(tiempos ? p.amplitud > 0 : ninguno)) {
+    const bool tiempos = p.latencia && p.tiempoAlPico && p.semirrelajacion && p.duracion &&
+                         p.inicioRelajacion;
+    const bool ninguno = !p.latencia && !p.tiempoAlPico && !p.semirrelajacion && !p.duracion &&
+                         !p.inicioRelajacion;
+    if (!(tiempos ? p.amplitud > 0 : ninguno) ||
+        p.meseta.has_value() != p.mesetaSobreBase.has_value()) {
         return std::nullopt;
     }
     return p;

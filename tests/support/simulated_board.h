@@ -36,9 +36,13 @@ struct ParametrosContraccion {
     double amplitud = 0;                   // pico - lineaBase
     std::optional<double> latencia;        // stimulus -> onset (baseline + 10 %)
     std::optional<double> tiempoAlPico;    // onset -> peak
-    std::optional<double> semirrelajacion; // peak -> back at baseline + 50 %
+    // Where the relaxation is measured from, from the stimulus: the peak, or with more than one
+    // stimulus the top the force falls from once the train has ended.
+    std::optional<double> inicioRelajacion;
+    std::optional<double> semirrelajacion; // from there -> back at baseline + 50 % of the force there
     std::optional<double> duracion;        // onset -> back at baseline + 10 %
     std::optional<double> meseta;          // more than one stimulus: mean of the train's last half
+    std::optional<double> mesetaSobreBase; // meseta - lineaBase
     // The same volts before they become bytes.
     double lineaBaseExacta = 0;
     double picoExacto = 0;
@@ -54,6 +58,10 @@ public:
         double ruido = -1;    // noise in codes (standard deviation); -1: the board's own
         bool counter = false; // send 0,1,2,...,255,0,... instead of the muscle model
         bool control = false; // open a control FIFO (ponPeso, enviaControl)
+        // Bytes handed over in bursts (--rafagas N,MS): at most this many held, for at most this
+        // long; 0: each byte as it is made.
+        int rafagaBytes = 0;
+        int rafagaMs = 0;
     };
 
     explicit SimulatedBoard(Opciones opciones);

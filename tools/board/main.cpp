@@ -1,7 +1,7 @@
 // orvanto-board: the stimulator board on a pseudo-terminal.
 //
 //   orvanto-board --link PATH [--log FILE] [--rate HZ] [--seed N] [--pattern counter]
-//                 [--control FIFO] [--noise CODES]
+//                 [--control FIFO] [--noise CODES] [--rafagas N,MS]
 //   orvanto-board --parametros AMPLITUDE [HZ] [--rate HZ] [--train MS]
 //
 // Creates a pseudo-terminal pair, publishes its device as the symbolic link PATH and prints
@@ -9,6 +9,11 @@
 // force byte every 1/HZ s (default 200) from the muscle model, or 0,1,2,...,255,0,... with
 // --pattern counter. Bytes sent while no program holds the port are lost, as on a real line.
 // SIGTERM or SIGINT removes the link (and the control FIFO) and ends it.
+//
+// --rafagas N,MS hands the bytes over in bursts, as a USB serial adapter does: they are made at
+// their steady pace but held until N of them are waiting (then written together) or the oldest has
+// waited MS ms (then every one waiting is written). 10,50 at 200 bytes a second gives ten bytes
+// every 50 ms.
 //
 // --control FIFO creates a named pipe at FIFO (before "ready") and reads lines from it while the
 // bytes go on at their pace: "peso G" hangs G grams (-1000..1000, '.' decimal point) on the force
@@ -64,15 +69,22 @@ struct Options {
     int amplitude = 0;
     double hz = 1;
     double trainMs = 1000;
+    // Bursts: at most this many bytes held, for at most this long (0: every byte as it is made).
+    int burstBytes = 0;
+    double burstMs = 0;
 };
 
 void printUsage(std::FILE* to) {
     std::fprintf(
         to,
         "usage: orvanto-board --link PATH [--log FILE] [--rate HZ] [--seed N] [--pattern counter]\n"
-        "                     [--control FIFO] [--noise CODES]\n"
+        "                     [--control FIFO] [--noise CODES] [--rafagas N,MS]\n"
         "       orvanto-board --parametros AMPLITUDE [HZ] [--rate HZ] [--train MS]\n"
         "\n"
+        "--rafagas N,MS: hand the bytes over in bursts, as a USB serial adapter does: each byte\n"
+        "  is made at its time but held until N bytes wait (1 to 4096; written together) or the\n"
+        "  oldest has waited MS ms (1 to 10000; all waiting are written). 10,50 at the default\n"
+        "  rate sends 10 bytes every 50 ms.\n"
         "--noise CODES: standard deviation of the force's noise in codes (0 to 10; default %g).\n"
         "--control FIFO: a named pipe for control lines; \"peso G\" hangs G grams (-1000 to 1000,\n"
         "  '.' as the decimal point) on the force transducer: gain %g V per gram (%g codes per\n"
@@ -86,11 +98,15 @@ void printUsage(std::FILE* to) {
         "  (those that recruited fibres); baseline (mean of the first 20 ms), peak, amplitude\n"
         "  (peak - baseline), in volts of the force bytes (code / 256 * 5); while amplitude > 0:\n"
         "  onset_ms (stimulus -> first sample at or above baseline + 10 %%), time_to_peak_ms\n"
-        "  (onset -> peak), half_relaxation_ms (peak -> first sample at or below baseline +\n"
-        "  50 %%), duration_ms (onset -> first sample after the peak at or below baseline +\n"
-        "  10 %%); plateau (mean of the train's last half) when more than one stimulus took\n"
-        "  part; and baseline_exact, peak_exact, amplitude_exact, plateau_exact: the same\n"
-        "  volts before they become bytes.\n",
+        "  (onset -> peak), relaxation_start_ms (stimulus -> where the relaxation is measured\n"
+        "  from: the peak, or with more than one stimulus the last of the largest samples from\n"
+        "  the end of the train on, before the force falls halfway back), half_relaxation_ms\n"
+        "  (relaxation start -> first sample at or below baseline + 50 %% of the force there\n"
+        "  above it), duration_ms (onset -> first sample after the relaxation start at or below\n"
+        "  baseline + 10 %% of the amplitude); plateau (mean of the train's last half) and\n"
+        "  plateau_above_baseline (plateau - baseline) when more than one stimulus took part;\n"
+        "  and baseline_exact, peak_exact, amplitude_exact, plateau_exact: the same volts\n"
+        "  before they become bytes.\n",
         board::MuscleModel::Parameters{}.noiseCode, board::kVoltsPerGram,
         board::weightCodes(1) - board::weightCodes(0), board::kTransducerOffsetVolts);
 }
@@ -156,6 +172,16 @@ Options parseOptions(int argc, char** argv) {
             if (*end != '\0' || !(o.noise >= 0) || o.noise > 10) {
                 usage("bad --noise (0 to 10 codes)");
             }
+        } else if (name == "--rafagas") {
+            const long bytes = std::strtol(value.c_str(), &end, 10);
+            const char* ms = *end == ',' ? end + 1 : nullptr;
+            char* endMs = nullptr;
+            o.burstMs = ms != nullptr ? std::strtod(ms, &endMs) : 0;
+            if (ms == nullptr || end == value.c_str() || *endMs != '\0' || endMs == ms ||
+                bytes < 1 || bytes > 4096 || !(o.burstMs >= 1) || o.burstMs > 10000) {
+                usage("bad --rafagas N,MS (N 1 to 4096 bytes, MS 1 to 10000 ms)");
+            }
+            o.burstBytes = int(bytes);
         } else if (name == "--train") {
             o.trainMs = std::strtod(value.c_str(), &end);
             if (*end != '\0' || !(o.trainMs > 0) || o.trainMs > board::kMaxTrainMs) {
@@ -228,11 +254,13 @@ int stateParameters(const Options& o) {
     if (p.bytes.contraction) {
         line("onset_ms", number(p.bytes.onsetMs));
         line("time_to_peak_ms", number(p.bytes.timeToPeakMs));
+        line("relaxation_start_ms", number(p.bytes.relaxationStartMs));
         line("half_relaxation_ms", number(p.bytes.halfRelaxationMs));
         line("duration_ms", number(p.bytes.durationMs));
     }
     if (p.plateauBytes) {
         line("plateau", number(*p.plateauBytes));
+        line("plateau_above_baseline", number(*p.plateauBytes - p.bytes.baseline));
     }
     line("baseline_exact", number(p.exact.baseline));
     line("peak_exact", number(p.exact.peak));
@@ -428,6 +456,10 @@ int main(int argc, char** argv) {
     int64_t sent = 0;
     int64_t nextWake = start;
     std::vector<uint8_t> outgoing;
+    // Bytes made and held for a burst, and when the oldest of them was made.
+    std::vector<uint8_t> burst;
+    int64_t burstSince = 0;
+    const int64_t burstNs = int64_t(options.burstMs * 1e6);
     uint8_t incoming[4096];
 
     // Takes what the host has written (also what it wrote just before closing the port).
@@ -503,6 +535,7 @@ int main(int argc, char** argv) {
                 }
             }
         } else {
+            burst.clear(); // a line that nobody holds keeps nothing
             while (receive()) {
             }
             if (wasHeld) {
@@ -549,6 +582,26 @@ int main(int argc, char** argv) {
         outgoing.clear();
         for (; sent < due; ++sent) {
             outgoing.push_back(options.counter ? counter++ : muscle.step());
+        }
+        if (options.burstBytes > 0) {
+            // The adapter: what was made joins what is held; a full burst, or all that is held
+            // once the oldest has waited long enough, goes out.
+            if (!burst.empty() || !outgoing.empty()) {
+                if (burst.empty()) {
+                    burstSince = now;
+                }
+                burst.insert(burst.end(), outgoing.begin(), outgoing.end());
+            }
+            const std::size_t whole = burst.size() / std::size_t(options.burstBytes);
+            std::size_t out = whole * std::size_t(options.burstBytes);
+            if (out == 0 && !burst.empty() && now - burstSince >= burstNs) {
+                out = burst.size();
+            }
+            outgoing.assign(burst.begin(), burst.begin() + std::ptrdiff_t(out));
+            burst.erase(burst.begin(), burst.begin() + std::ptrdiff_t(out));
+            if (!burst.empty() && out > 0) {
+                burstSince = now;
+            }
         }
         pollfd again{master, POLLOUT, 0};
         poll(&again, 1, 0);

@@ -27,8 +27,28 @@ std::size_t baselineSamples(double rate) {
     return std::max<std::size_t>(1, std::size_t(std::ceil(0.020 * rate - 1e-9)));
 }
 
+std::size_t relaxationStart(const std::vector<double>& force, double baseline,
+                            std::size_t trainEnd) {
+    // Where the force has fallen halfway from the largest force since the last stimulated sample,
+    // then back up that fall to where it began.
+    std::size_t top = trainEnd - 1;
+    std::size_t half = trainEnd;
+    for (; half < force.size(); ++half) {
+        if (force[half] > force[top]) {
+            top = half;
+        } else if (force[half] <= baseline + (force[top] - baseline) * 50 / 100.0) {
+            break;
+        }
+    }
+    std::size_t start = std::min(half, force.size() - 1);
+    while (start > trainEnd - 1 && force[start - 1] > force[start]) {
+        --start;
+    }
+    return start;
+}
+
 ContractionMeasure measureContraction(const std::vector<double>& force, double rate,
-                                      std::size_t stimulus) {
+                                      std::size_t stimulus, std::optional<std::size_t> trainEnd) {
     ContractionMeasure m;
     const std::size_t first = baselineSamples(rate);
     if (force.size() <= first || stimulus >= force.size()) {
@@ -46,8 +66,14 @@ ContractionMeasure measureContraction(const std::vector<double>& force, double r
     while (force[onset] < level(m, 10)) {
         ++onset; // ends at the peak at the latest
     }
-    std::size_t half = peak + 1;
-    while (half < force.size() && force[half] > level(m, 50)) {
+    std::size_t start = peak;
+    double halfLevel = level(m, 50);
+    if (trainEnd && *trainEnd > 0 && *trainEnd < force.size()) {
+        start = std::max(peak, relaxationStart(force, m.baseline, *trainEnd));
+        halfLevel = m.baseline + (force[start] - m.baseline) * 50 / 100.0;
+    }
+    std::size_t half = start + 1;
+    while (half < force.size() && force[half] > halfLevel) {
         ++half;
     }
     std::size_t end = half;
@@ -61,7 +87,8 @@ ContractionMeasure measureContraction(const std::vector<double>& force, double r
     m.contraction = true;
     m.onsetMs = ms(std::ptrdiff_t(onset) - std::ptrdiff_t(stimulus));
     m.timeToPeakMs = ms(std::ptrdiff_t(peak - onset));
-    m.halfRelaxationMs = ms(std::ptrdiff_t(half - peak));
+    m.relaxationStartMs = ms(std::ptrdiff_t(start) - std::ptrdiff_t(stimulus));
+    m.halfRelaxationMs = ms(std::ptrdiff_t(half - start));
     m.durationMs = ms(std::ptrdiff_t(end - onset));
     return m;
 }
@@ -100,8 +127,10 @@ StatedParameters stateParameters(const Stimulation& s) {
     p.frequencyHz = s.divisor > 0 ? kBaseHz / s.divisor : 0;
     p.trainSamples = train;
     p.stimuli = int(muscle.stimuli());
-    p.bytes = measureContraction(bytes, s.rate, stimulus);
-    p.exact = measureContraction(exact, s.rate, stimulus);
+    const std::optional<std::size_t> trainEnd =
+        p.stimuli > 1 ? std::optional<std::size_t>(stimulus + train) : std::nullopt;
+    p.bytes = measureContraction(bytes, s.rate, stimulus, trainEnd);
+    p.exact = measureContraction(exact, s.rate, stimulus, trainEnd);
     if (p.stimuli > 1) {
         const std::size_t from = stimulus + train / 2;
         const std::size_t to = stimulus + train;

@@ -13,12 +13,19 @@
 //   amplitude  peak - baseline
 //   onset      first sample at or above baseline + 10 % of the amplitude
 //   time to peak        onset -> peak
-//   half-relaxation     peak -> first sample after it at or below baseline + 50 % of the amplitude
-//   duration            onset -> first sample after the peak at or below baseline + 10 %
-//   plateau    (when more than one stimulus took part) mean of the last half of the train
+//   relaxation start    the peak; when more than one stimulus took part (summation, tetanus), the
+//                       end of the stimulation instead: the last sample before the force starts its
+//                       final fall (from the last stimulated sample on, the first sample at or below
+//                       halfway between the baseline and the largest force since, then back up that
+//                       fall while the force rises, not before the last stimulated sample)
+//   half-relaxation     relaxation start -> first sample after it at or below baseline + 50 % of
+//                       the force there above the baseline
+//   duration            onset -> first sample after the relaxation start at or below baseline +
+//                       10 % of the amplitude
+//   plateau    (when more than one stimulus took part) mean of the last half of the train;
+//              plateau above baseline: plateau - baseline
 // Times are differences of sample times (k / rate), in ms; the onset is given from the stimulus.
-// In a tetanus the peak is the first sample at the top of the plateau, so the half-relaxation
-// time there also counts the rest of the train.
+// So in a tetanus the half-relaxation is the fall after the train, not the train itself.
 #pragma once
 
 #include "tools/board/board_model.h"
@@ -40,9 +47,16 @@ struct ContractionMeasure {
     double timeToPeakMs = 0;
     double halfRelaxationMs = 0;
     double durationMs = 0;
+    double relaxationStartMs = 0; // from the stimulus
 };
+// trainEnd: the first sample without stimulation, given when more than one stimulus took part.
 ContractionMeasure measureContraction(const std::vector<double>& force, double rate,
-                                      std::size_t stimulus);
+                                      std::size_t stimulus,
+                                      std::optional<std::size_t> trainEnd = std::nullopt);
+
+// The relaxation start of a contraction whose stimulation ended at trainEnd (defined above).
+std::size_t relaxationStart(const std::vector<double>& force, double baseline,
+                            std::size_t trainEnd);
 
 // Samples in the first 20 ms of a stretch at this rate (at least one).
 std::size_t baselineSamples(double rate);

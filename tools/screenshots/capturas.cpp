@@ -280,8 +280,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The twitch between the points, then the whole recording, in the "Medidas" window laid over
-    // the empty part of the main window.
+    // The twitch between the points, then the whole recording, in the "Medidas" window.
     // Punto 1 50 ms before the twitch, Punto 2 once it has relaxed.
     subClic(fuerza.grafico, fuerza.xs[inicio - 10], fuerza.ys[inicio - 10], Qt::LeftButton);
     subPausa(100);
@@ -304,8 +303,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no measurements window\n");
         return 1;
     }
-    const QRect marco = principal.geometry();
-    medidas->setGeometry(marco.left() + 20, marco.top() + 575, marco.width() - 40, 190);
+    // Where it places itself: at the foot of the main window, every column showing.
     subPausa(300);
     if (!fntGuarda(&principal, salida + QStringLiteral("/medidas.png"))) {
         std::fprintf(stderr, "could not save the measurements screenshot\n");
