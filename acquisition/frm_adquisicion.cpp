@@ -6,6 +6,7 @@
 #include "acquisition/frm_calibracion.h"
 #include "widgets/frm_formato_grabacion.h"
 #include "acquisition/frm_inicio_simulacion.h"
+#include "acquisition/tira_adquisicion.h"
 #include "widgets/frm_propiedades_aquisicion.h"
 #include "charting_kit/charting_kit.h"
 #include "sample_buffer/sample_buffer.h"
@@ -68,31 +69,31 @@ frmAdquisicion::~frmAdquisicion() {
 
 void frmAdquisicion::subConstruyeControles() {
     const auto t = [this](double twips) { return fntTwipsAPixeles(twips, this); };
-    setFixedSize(t(11850), t(6915));
+    // The graphs and the stimulation panel above, the strip of the force readout and the comment
+    // across the whole width under them.
+    constexpr int kAltoGraficos = 6915;
+    setFixedSize(t(11850), t(kAltoGraficos + kAltoTira));
+
+    // The chart page fills this area; the panel at its right stays above the page.
+    areaGraficos = new QWidget(this);
+    areaGraficos->setObjectName(QStringLiteral("areaGraficos"));
+    areaGraficos->setGeometry(0, 0, t(11850), t(kAltoGraficos));
 
     fraMArco0 = new QFrame(this);
     fraMArco0->setObjectName(QStringLiteral("fraMArco0"));
     fraMArco0->setGeometry(t(10770), 0, t(1065), t(6885));
 
     const QFont fuente = fntFuenteArial(9.75, true);
-    int alto = 0;
     const auto marco = [&](const QString& titulo, const QString& nombre, int arriba) {
         auto* caja = new QGroupBox(titulo, fraMArco0);
         caja->setObjectName(nombre);
         caja->setFont(fuente);
-        caja->setGeometry(t(30), t(arriba), t(1005), t(alto));
+        caja->setGeometry(t(30), t(arriba), t(1005), t(3390));
         return caja;
     };
-    // Frequency and amplitude at the top, the force readout and the comment field below them.
-    alto = 2430;
+    // Frequency at the top, amplitude below it, each the whole half of the panel.
     fraMArco2 = marco(QStringLiteral("Frec."), QStringLiteral("fraMArco2"), 30);
-    fraMArco1 = marco(QStringLiteral("Amp."), QStringLiteral("fraMArco1"), 2490);
-    alto = 930;
-    fraMArco3 = marco(QStringLiteral("Fuerza"), QStringLiteral("fraMArco3"), 4950);
-    alto = 930;
-    fraMArco4 = marco(QStringLiteral("Comentario"), QStringLiteral("fraMArco4"), 5925);
-    // The longest title of the panel, a size smaller so that it fits the box.
-    fraMArco4->setFont(fntFuenteArial(8.25, true));
+    fraMArco1 = marco(QStringLiteral("Amp."), QStringLiteral("fraMArco1"), 3465);
 
     const auto barra = [&](QGroupBox* caja, const QString& nombre, int maximo, int valor) {
         auto* vsc = new QScrollBar(Qt::Vertical, caja);
@@ -107,46 +108,29 @@ void frmAdquisicion::subConstruyeControles() {
         // One change when the thumb is released, not one per pixel dragged.
         vsc->setTracking(false);
         vsc->setEnabled(false);
-        vsc->setGeometry(t(315), t(330), t(375), t(1620));
+        vsc->setGeometry(t(315), t(330), t(375), t(2520));
         return vsc;
     };
     vscFrecuencia = barra(fraMArco2, QStringLiteral("vscFrecuencia"), kNumeroDivisores - 1, 1);
     vscAmplitud = barra(fraMArco1, QStringLiteral("vscAmplitud"), 255, 0);
 
-    int arriba = 2010;
-    const auto lectura = [&](QGroupBox* caja, const QString& nombre, const QString& texto,
+    const auto lectura = [&](QWidget* caja, const QString& nombre, const QString& texto,
                              const QColor& fondo) {
-        auto* etiqueta = new QLabel(texto, caja);
-        etiqueta->setObjectName(nombre);
-        etiqueta->setFont(fuente);
-        etiqueta->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        etiqueta->setFrameShape(QFrame::Box);
-        etiqueta->setLineWidth(1);
-        etiqueta->setAutoFillBackground(true);
-        QPalette paleta = etiqueta->palette();
-        paleta.setColor(QPalette::Window, fondo);
-        paleta.setColor(QPalette::WindowText, palette().color(QPalette::ButtonText));
-        etiqueta->setPalette(paleta);
-        etiqueta->setGeometry(t(75), t(arriba), t(855), t(330));
+        QLabel* etiqueta = fntEtiquetaLectura(caja, nombre, texto, fondo);
+        etiqueta->setGeometry(t(75), t(2940), t(855), t(330));
         return etiqueta;
     };
-    lblFrecuencia = lectura(fraMArco2, QStringLiteral("lblFrecuencia"), QStringLiteral("0 Hz"),
+    // The readouts start from what the bars stand for, written as every later change writes them.
+    lblFrecuencia = lectura(fraMArco2, QStringLiteral("lblFrecuencia"), fntTextoFrecuencia(0),
                             QColor(0x00, 0xFF, 0x00));
-    lblAmplitud = lectura(fraMArco1, QStringLiteral("lblAmplitud"), QStringLiteral("0.0 V"),
+    lblAmplitud = lectura(fraMArco1, QStringLiteral("lblAmplitud"), fntTextoAmplitud(0),
                           QColor(0xFF, 0xFF, 0x00));
-    arriba = 420;
-    lblFuerza = lectura(fraMArco3, QStringLiteral("lblFuerza"), QStringLiteral("—"),
-                        QColor(0xFF, 0xFF, 0xFF));
-    lblFuerza->setToolTip(QStringLiteral("Fuerza media del último cuarto de segundo"));
 
-    txtComentario = new QLineEdit(fraMArco4);
-    txtComentario->setObjectName(QStringLiteral("txtComentario"));
-    txtComentario->setFont(fntFuenteArial(8.25, false));
-    txtComentario->setGeometry(t(45), t(420), t(915), t(360));
-    txtComentario->setToolTip(
-        QStringLiteral("Escribe un comentario y pulsa Intro: queda marcado en la muestra actual"));
-    txtComentario->setMaxLength(500);
-    txtComentario->setEnabled(false);
+    // The strip: the force readout and the comment box.
+    fraTira = new TiraAdquisicion(this);
+    fraTira->setGeometry(0, t(kAltoGraficos), t(11850), t(kAltoTira));
+    lblFuerza = fraTira->lblFuerza;
+    txtComentario = fraTira->txtComentario;
     connect(txtComentario, &QLineEdit::returnPressed, this, &frmAdquisicion::txtComentario_Enter);
 
     tmrLectura = new QTimer(this);
@@ -170,6 +154,7 @@ void frmAdquisicion::subCarga() {
     dblFuerzaMaxima = 5;
     calibracion_ = fntLeeCalibracionPuerto(intPuertoSerie);
     subConvierteRangoFuerza(dblFuerzaMinima, dblFuerzaMaxima, std::nullopt, calibracion_);
+    subAjustaAnchoLecturaFuerza();
     const QDateTime ahora = fntFechaHoraActual();
     // 2.
     tmrSegundo->stop();
@@ -247,7 +232,7 @@ int16_t frmAdquisicion::intAjustaParametrosSimulacion() {
 
 void frmAdquisicion::subAjustaVentanaAdquisicion() {
     try {
-        lPagina = WGCreatePage(strFicheroExperimento, this, strFicheroExperimento,
+        lPagina = WGCreatePage(strFicheroExperimento, areaGraficos, strFicheroExperimento,
                                QStringLiteral("PageMenu"), 7, 8, 0x52000000, 1, 0, 0, 0, 0,
                                &lEstadoGraficos);
         if (lPagina == 0) {
@@ -296,7 +281,7 @@ void frmAdquisicion::subAjustaVentanaAdquisicion() {
 }
 
 void frmAdquisicion::subColocaPagina() {
-    // The page fills the client area; the stimulation panel stays above it, at the right.
+    // The page fills the area of the graphs; the stimulation panel stays above it, at the right.
     fraMArco0->raise();
 }
 
@@ -485,13 +470,25 @@ void frmAdquisicion::evCalibraFuerza() {
 }
 
 void frmAdquisicion::subAplicaCalibracion(const std::optional<Calibracion>& calibracion) {
-    subConvierteRangoFuerza(dblFuerzaMinima, dblFuerzaMaxima, calibracion_, calibracion);
+    const std::optional<Calibracion> anterior = calibracion_;
+    subConvierteRangoFuerza(dblFuerzaMinima, dblFuerzaMaxima, anterior, calibracion);
     calibracion_ = calibracion;
-    if (lPagina != 0) {
-        subLiberaGraficos();
-        subAjustaVentanaAdquisicion();
+    subAjustaAnchoLecturaFuerza();
+    // The force graph keeps what it shows, and its time, while the experiment goes on: its samples
+    // are drawn again in the new unit (a straight line from the old one).
+    if (lGraficoFuerza != 0) {
+        const double ordenada = fntConvierteFuerza(0, anterior, calibracion_);
+        const double factor = fntConvierteFuerza(1, anterior, calibracion_) - ordenada;
+        WRReexpressScrollGraph(lGraficoFuerza, factor, ordenada, dblFuerzaMinima, dblFuerzaMaxima,
+                               fntMarcasFuerza(dblFuerzaMinima, dblFuerzaMaxima, calibracion_),
+                               fntTituloFuerza(calibracion_));
     }
     tmrLectura_Timer();
+}
+
+void frmAdquisicion::subAjustaAnchoLecturaFuerza() {
+    subAnchoParaTextos(lblFuerza, fntTextosExtremosFuerza(calibracion_) << lblFuerza->text(),
+                       fntTwipsAPixeles(855, this));
 }
 
 void frmAdquisicion::tmrLectura_Timer() {

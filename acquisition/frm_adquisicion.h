@@ -79,8 +79,12 @@ private:
     // The force readout of the side panel, a few times a second while samples arrive: the mean of
     // the last quarter of a second, steady enough to read while a weight hangs still.
     void tmrLectura_Timer();
+    // Height of the strip under the graphs, in twips.
+    static constexpr int kAltoTira = 480;
+    // Makes the force readout wide enough for any value the board can give in the window's unit.
+    void subAjustaAnchoLecturaFuerza();
     // Makes a calibration (or none) this window's: the force range follows it into the new scale,
-    // the graphs are drawn again with the unit in their title.
+    // the force graph shows its samples in the new unit, with the unit in its title.
     void subAplicaCalibracion(const std::optional<Calibracion>& calibracion);
     // Marks: a stimulation change noted for its automatic mark, a typed comment, and one mark put
     // on the live graphs at the window's sample lngMuestra (0 the first it received), and into the
@@ -188,11 +192,10 @@ private:
     QScrollBar* vscAmplitud = nullptr;
     QLabel* lblFrecuencia = nullptr;
     QLabel* lblAmplitud = nullptr;
-    QGroupBox* fraMArco3 = nullptr; // "Fuerza"
+    QWidget* areaGraficos = nullptr; // where the chart page goes
+    class TiraAdquisicion* fraTira = nullptr; // the strip under the graphs
     QLabel* lblFuerza = nullptr;
-    QGroupBox* fraMArco4 = nullptr; // "Comentario"
     class QLineEdit* txtComentario = nullptr;
     QTimer* tmrSegundo = nullptr;
     QTimer* tmrLectura = nullptr;
-    QWidget* pagina = nullptr; // the chart page widget, when there is one
 };

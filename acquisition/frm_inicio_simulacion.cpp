@@ -1,19 +1,19 @@
 #include "acquisition/frm_inicio_simulacion.h"
 
-#include "widgets/estilos.h"
-#include "recording/formatos.h"
 #include "common/dialogos.h"
 #include "common/mod_global.h"
+#include "recording/formatos.h"
+#include "widgets/estilos.h"
+#include "widgets/frm_ajustes_graficos.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 QLabel* fntEtiquetaBlanca(QWidget* padre, const QString& nombre) {
@@ -42,12 +42,6 @@ QGroupBox* fntMarco(QWidget* padre, const QString& titulo, const QString& nombre
     return marco;
 }
 
-// The controls inside a coloured frame keep the ordinary text colour.
-void subColorNormal(QWidget* control) {
-    QPalette paleta = control->palette();
-    paleta.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-    control->setPalette(paleta);
-}
 } // namespace
 
 frmInicioSimulacion::frmInicioSimulacion(QWidget* parent)
@@ -81,52 +75,7 @@ frmInicioSimulacion::frmInicioSimulacion(QWidget* parent)
     btnCambiar->setFont(tituloMedio);
     btnCambiar->setAutoDefault(false);
 
-    auto* fraGraficos = fntMarco(this, QStringLiteral("Gráficos"), QStringLiteral("fraGraficos"),
-                                 tituloMedio, fntColorTituloActivo());
-    comCanalesVisibles = new QComboBox(fraGraficos);
-    comCanalesVisibles->setObjectName(QStringLiteral("comCanalesVisibles"));
-    comCanalesVisibles->setFont(controles);
-    auto* capaGraficos = new QVBoxLayout(fraGraficos);
-    capaGraficos->setContentsMargins(6, 2, 6, 4);
-    capaGraficos->addWidget(comCanalesVisibles);
-
-    auto* fraRango =
-        fntMarco(this, QStringLiteral("Rango Fuerza"), QStringLiteral("fraRangoFuerza"),
-                 tituloMedio, fntColorTituloActivo());
-    auto* lblMinimo = new QLabel(QStringLiteral("Min:"), fraRango);
-    auto* lblMaximo = new QLabel(QStringLiteral("Max:"), fraRango);
-    txtMinimo = new QLineEdit(QStringLiteral("0"), fraRango);
-    txtMinimo->setObjectName(QStringLiteral("txtMinimo"));
-    txtMaximo = new QLineEdit(QStringLiteral("0"), fraRango);
-    txtMaximo->setObjectName(QStringLiteral("txtMaximo"));
-    for (QLineEdit* texto : {txtMinimo, txtMaximo}) {
-        texto->setFont(controles);
-        texto->setAlignment(Qt::AlignRight);
-    }
-    auto* capaRango = new QHBoxLayout(fraRango);
-    capaRango->setContentsMargins(6, 2, 6, 4);
-    capaRango->addWidget(lblMinimo);
-    capaRango->addWidget(txtMinimo, 1);
-    capaRango->addWidget(lblMaximo);
-    capaRango->addWidget(txtMaximo, 1);
-
-    auto* fraEscala =
-        fntMarco(this, QStringLiteral("Escala Temporal"), QStringLiteral("fraEscalaTemporal"),
-                 tituloMedio, fntColorTituloActivo());
-    auto* lblSegundos = new QLabel(QStringLiteral("sg:"), fraEscala);
-    comSegundos = new QComboBox(fraEscala);
-    comSegundos->setObjectName(QStringLiteral("comSegundos"));
-    comSegundos->setFont(controles);
-    auto* capaEscala = new QHBoxLayout(fraEscala);
-    capaEscala->setContentsMargins(6, 2, 6, 4);
-    capaEscala->addWidget(lblSegundos);
-    capaEscala->addWidget(comSegundos, 1);
-
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{lblMinimo, lblMaximo, txtMinimo, txtMaximo, lblSegundos,
-                                         comSegundos, comCanalesVisibles}) {
-        subColorNormal(control);
-    }
+    ajustes = new frmAjustesGraficos(tituloMedio, controles, this);
 
     btnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     btnAceptar->setObjectName(QStringLiteral("btnAceptar"));
@@ -141,22 +90,21 @@ frmInicioSimulacion::frmInicioSimulacion(QWidget* parent)
     auto* capa = new QGridLayout(this);
     capa->setContentsMargins(8, 6, 8, 8);
     capa->setSpacing(4);
-    capa->addWidget(fraDirectorio, 0, 0, 1, 3);
-    capa->addWidget(fraFichero, 1, 0, 1, 2);
-    capa->addWidget(btnCambiar, 1, 2, Qt::AlignBottom);
-    capa->addWidget(fraGraficos, 2, 0);
-    capa->addWidget(fraRango, 2, 1);
-    capa->addWidget(fraEscala, 2, 2);
-    capa->setColumnStretch(0, 5);
-    capa->setColumnStretch(1, 4);
-    capa->setColumnStretch(2, 3);
+    capa->addWidget(fraDirectorio, 0, 0, 1, 2);
+    capa->addWidget(fraFichero, 1, 0);
+    capa->addWidget(btnCambiar, 1, 1, Qt::AlignBottom);
+    capa->addWidget(ajustes, 2, 0, 1, 2);
+    capa->setColumnStretch(0, 1);
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);
     botones->addWidget(btnAceptar);
     botones->addWidget(btnCancelar);
-    capa->addLayout(botones, 3, 0, 1, 3);
+    capa->addLayout(botones, 3, 0, 1, 2);
 
-    setFixedSize(fntTwipsAPixeles(8385, this), fntTwipsAPixeles(3465, this));
+    // Its width, and the height its rows take.
+    const QSize minimo = capa->sizeHint();
+    setFixedSize(std::max(fntTwipsAPixeles(8385, this), minimo.width()),
+                 std::max(fntTwipsAPixeles(3465, this), minimo.height()));
 
     connect(btnCambiar, &QPushButton::clicked, this, &frmInicioSimulacion::btnCambiar_Click);
     connect(btnAceptar, &QPushButton::clicked, this, &frmInicioSimulacion::btnAceptar_Click);
@@ -167,14 +115,8 @@ void frmInicioSimulacion::subCarga() {
     lblDirectorio->setText(strDirectorio);
     lblFichero->setText(strFichero);
     intSalida = 1;
-    subLlenaListasGraficos(comCanalesVisibles, comSegundos, intModoGrafico, intSegundos);
-    txtMinimo->setText(fntTextoNumero(dblValorMinimoFuerza));
-    txtMaximo->setText(fntTextoNumero(dblValorMaximoFuerza));
-    if (auto* fraRango = findChild<QGroupBox*>(QStringLiteral("fraRangoFuerza"))) {
-        fraRango->setTitle(strUnidadFuerza.isEmpty()
-                               ? QStringLiteral("Rango Fuerza")
-                               : QStringLiteral("Rango Fuerza (%1)").arg(strUnidadFuerza));
-    }
+    ajustes->subMuestra({intModoGrafico, intSegundos, dblValorMinimoFuerza, dblValorMaximoFuerza},
+                        strUnidadFuerza);
 }
 
 void frmInicioSimulacion::showEvent(QShowEvent* evento) {
@@ -209,17 +151,16 @@ void frmInicioSimulacion::btnCambiar_Click() {
 }
 
 void frmInicioSimulacion::btnAceptar_Click() {
-    double minimo = 0;
-    double maximo = 0;
-    if (const auto mensaje =
-            fntValidaRangoFuerza(txtMinimo->text(), txtMaximo->text(), minimo, maximo)) {
+    const auto leidos = ajustes->fntLee();
+    if (const auto* mensaje = std::get_if<QString>(&leidos)) {
         subMensajeError(this, *mensaje);
         return;
     }
-    dblValorMinimoFuerza = minimo;
-    dblValorMaximoFuerza = maximo;
-    intSegundos = static_cast<int16_t>(comSegundos->currentIndex() + 1);
-    intModoGrafico = static_cast<int16_t>(comCanalesVisibles->currentIndex());
+    const auto& elegidos = std::get<AjustesGraficos>(leidos);
+    dblValorMinimoFuerza = elegidos.dblMinimoFuerza;
+    dblValorMaximoFuerza = elegidos.dblMaximoFuerza;
+    intSegundos = elegidos.iSegundos;
+    intModoGrafico = elegidos.iModoGrafico;
     intSalida = 0;
     accept();
 }

@@ -7,9 +7,8 @@
 
 #include <cstdint>
 
-class QComboBox;
+class frmAjustesGraficos;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 class frmInicioSimulacion : public QDialog {
@@ -41,10 +40,7 @@ private:
     QLabel* lblDirectorio;
     QLabel* lblFichero;
     QPushButton* btnCambiar;
-    QComboBox* comCanalesVisibles;
-    QComboBox* comSegundos;
-    QLineEdit* txtMinimo;
-    QLineEdit* txtMaximo;
+    frmAjustesGraficos* ajustes;
     QPushButton* btnAceptar;
     QPushButton* btnCancelar;
 };

@@ -38,6 +38,12 @@ int32_t WGSetPlotArea(int32_t hGraph, int32_t hArea, double x1, double y1, doubl
                       int32_t a);
 int32_t WGScalePlotArea(int32_t hGraph, double xMin, double yMin, double xMax, double yMax);
 int32_t WGSetXYIntercepts(int32_t hGraph, double x, double y);
+// Shows a scrolling graph's samples in another unit, in place: every value it holds becomes
+// value × dblFactor + dblOffset, and its vertical axis runs from yMin to yMax with a tick every
+// dblTick, titled szTitle. Its time axis, the times of its samples and its marks stay as they
+// are, and it goes on taking values, now in the new unit. 1 on success; 0 for a static graph.
+int32_t WRReexpressScrollGraph(int32_t hGraph, double dblFactor, double dblOffset, double yMin,
+                               double yMax, double dblTick, const QString& szTitle);
 
 // --- Axes, text, lines ---
 int32_t WGDrawXAxis(int32_t hGraph, int32_t hArea, double dblTick, int32_t a, int32_t b);

@@ -45,6 +45,20 @@ EjeGrafico& ejeGrafico(Grafico& g, QCPAxis* eje) {
     return eje == g.ejeVertical() ? g.y : g.x;
 }
 
+// Ticks every `tick` along the axis's present range.
+void fijaPaso(EjeGrafico& e, double tick) {
+    e.tick = tick;
+    if (tick > 0.0) {
+        auto ticker = QSharedPointer<TickerFijo>::create();
+        ticker->setTickStep(tick);
+        // A fixed step over a range it cannot label readably falls back to multiples of it.
+        const double marcas = e.eje->range().size() / tick;
+        ticker->setScaleStrategy(marcas > 200 ? QCPAxisTickerFixed::ssMultiples
+                                              : QCPAxisTickerFixed::ssNone);
+        e.eje->setTicker(ticker);
+    }
+}
+
 void preparaEje(Grafico& g, EjeGrafico& e, double tick) {
     QCPAxis* eje = e.eje;
     eje->setVisible(true);
@@ -53,16 +67,7 @@ void preparaEje(Grafico& g, EjeGrafico& e, double tick) {
     eje->setTickLengthOut(5);
     eje->setTickLabels(false);
     e.linea = g.linea;
-    e.tick = tick;
-    if (tick > 0.0) {
-        auto ticker = QSharedPointer<TickerFijo>::create();
-        ticker->setTickStep(tick);
-        // A fixed step over a range it cannot label readably falls back to multiples of it.
-        const double marcas = eje->range().size() / tick;
-        ticker->setScaleStrategy(marcas > 200 ? QCPAxisTickerFixed::ssMultiples
-                                              : QCPAxisTickerFixed::ssNone);
-        eje->setTicker(ticker);
-    }
+    fijaPaso(e, tick);
 }
 
 void preparaRejilla(Grafico& g, EjeGrafico& e) {
@@ -175,6 +180,31 @@ int32_t WGScalePlotArea(int32_t hGraph, double xMin, double yMin, double xMax, d
         return 0;
     g->ejeHorizontal()->setRange(xMin, xMax);
     g->ejeVertical()->setRange(yMin, yMax);
+    marca(*g, kTodo);
+    return 1;
+}
+
+int32_t WRReexpressScrollGraph(int32_t hGraph, double dblFactor, double dblOffset, double yMin,
+                               double yMax, double dblTick, const QString& szTitle) {
+    Grafico* g = grafico(hGraph);
+    // A static graph's traces read data sets that other graphs may draw too: scrolling only.
+    if (g == nullptr || g->desplazamiento == 0 || !std::isfinite(dblFactor) || dblFactor == 0.0 ||
+        !std::isfinite(dblOffset) || !std::isfinite(yMin) || !std::isfinite(yMax) ||
+        !(yMin < yMax) || !(dblTick > 0.0))
+        return 0;
+    const auto nuevo = [&](double v) { return v * dblFactor + dblOffset; };
+    for (Trazo& t : g->trazos) {
+        if (t.curva != nullptr) {
+            for (auto it = t.curva->data()->begin(); it != t.curva->data()->end(); ++it)
+                it->value = nuevo(it->value);
+        }
+    }
+    QCPAxis* eje = g->ejeVertical();
+    eje->setRange(yMin, yMax);
+    if (g->ejeY != 0)
+        fijaPaso(g->y, dblTick);
+    eje->setLabel(szTitle);
+    aplicaAspecto(*g, estado().aspecto);
     marca(*g, kTodo);
     return 1;
 }

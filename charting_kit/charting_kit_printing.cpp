@@ -1,6 +1,7 @@
-// Printing a page: the kit's one printer, its two dialogs, and the page drawn as vectors through
-// QCustomPlot's painter, in the look for paper, on the printer's sheet or into a rectangle of a
-// caller's painter (a report that puts the page among its own texts).
+// Printing a page: the kit's one printer, its two dialogs (with a page set-up of its own for a PDF
+// file), and the page drawn as vectors through QCustomPlot's painter, in the look for paper, on
+// the printer's sheet or into a rectangle of a caller's painter (a report that puts the page among
+// its own texts).
 //
 // The page is laid out in paper units of 1/kResolucionPapel inch, and its fonts are given in those
 // units for the time of drawing: texts keep their point size on paper whatever the device's
@@ -9,9 +10,20 @@
 // back under its own transform, because QCustomPlot draws only through a painter of its own.
 #include "charting_kit/charting_kit_private.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPageSetupDialog>
 #include <QPicture>
 #include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +41,77 @@ QPrinter& impresora() {
 }
 
 namespace {
+
+// The page set-up of a PDF file: the sheet's size, its orientation and its margins. True, with the
+// printer's page changed, when accepted.
+bool paginaPdf(QPrinter& imp) {
+    QDialog dialogo(QApplication::activeWindow());
+    dialogo.setObjectName(QStringLiteral("dlgPaginaPdf"));
+    dialogo.setWindowTitle(QStringLiteral("Parámetros de Impresión"));
+    auto* aviso = new QLabel(
+        QStringLiteral("No hay impresora: se imprime en un fichero PDF con esta página."),
+        &dialogo);
+    aviso->setWordWrap(true);
+
+    const QPageLayout actual = imp.pageLayout();
+    auto* cboTamano = new QComboBox(&dialogo);
+    cboTamano->setObjectName(QStringLiteral("cboTamano"));
+    for (const auto id : {QPageSize::A4, QPageSize::A3, QPageSize::A5, QPageSize::Letter,
+                          QPageSize::Legal}) {
+        cboTamano->addItem(QPageSize::name(id), static_cast<int>(id));
+    }
+    cboTamano->setCurrentIndex(std::max(0, cboTamano->findData(actual.pageSize().id())));
+    auto* optVertical = new QRadioButton(QStringLiteral("Vertical"), &dialogo);
+    optVertical->setObjectName(QStringLiteral("optVertical"));
+    auto* optHorizontal = new QRadioButton(QStringLiteral("Horizontal"), &dialogo);
+    optHorizontal->setObjectName(QStringLiteral("optHorizontal"));
+    (actual.orientation() == QPageLayout::Portrait ? optVertical : optHorizontal)->setChecked(true);
+    const QMarginsF mm = actual.margins(QPageLayout::Millimeter);
+    const auto margen = [&](const char* nombre, double valor) {
+        auto* caja = new QDoubleSpinBox(&dialogo);
+        caja->setObjectName(QString::fromLatin1(nombre));
+        caja->setRange(0, 50);
+        caja->setDecimals(0);
+        caja->setSuffix(QStringLiteral(" mm"));
+        caja->setValue(valor);
+        return caja;
+    };
+    auto* izquierdo = margen("spnIzquierdo", mm.left());
+    auto* derecho = margen("spnDerecho", mm.right());
+    auto* superior = margen("spnSuperior", mm.top());
+    auto* inferior = margen("spnInferior", mm.bottom());
+
+    auto* formulario = new QFormLayout;
+    formulario->addRow(QStringLiteral("Tamaño:"), cboTamano);
+    auto* orientacion = new QHBoxLayout;
+    orientacion->addWidget(optVertical);
+    orientacion->addWidget(optHorizontal);
+    formulario->addRow(QStringLiteral("Orientación:"), orientacion);
+    formulario->addRow(QStringLiteral("Margen izquierdo:"), izquierdo);
+    formulario->addRow(QStringLiteral("Margen derecho:"), derecho);
+    formulario->addRow(QStringLiteral("Margen superior:"), superior);
+    formulario->addRow(QStringLiteral("Margen inferior:"), inferior);
+    auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogo);
+    botones->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Aceptar"));
+    botones->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnAceptar"));
+    botones->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancelar"));
+    botones->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancelar"));
+    QObject::connect(botones, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
+    QObject::connect(botones, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
+    auto* capa = new QVBoxLayout(&dialogo);
+    capa->addWidget(aviso);
+    capa->addLayout(formulario);
+    capa->addWidget(botones);
+
+    if (dialogo.exec() != QDialog::Accepted)
+        return false;
+    const QPageLayout nueva(
+        QPageSize(static_cast<QPageSize::PageSizeId>(cboTamano->currentData().toInt())),
+        optVertical->isChecked() ? QPageLayout::Portrait : QPageLayout::Landscape,
+        QMarginsF(izquierdo->value(), superior->value(), derecho->value(), inferior->value()),
+        QPageLayout::Millimeter);
+    return imp.setPageLayout(nueva);
+}
 
 void daAspecto(Pagina& p, Aspecto a) {
     estado().aspecto = a;
@@ -120,6 +203,10 @@ int32_t WGPrintOptionsDlg() {
     QPrinter& imp = impresora();
     if (!estado().ficheroPdf.isEmpty())
         return 1;
+    // Qt's page set-up serves only a printer of the system; a PDF file (the only output on a
+    // computer with no printer) gets the kit's own.
+    if (imp.outputFormat() != QPrinter::NativeFormat)
+        return paginaPdf(imp) ? 1 : 0;
     QPageSetupDialog dialogo(&imp);
     return dialogo.exec() == QDialog::Accepted ? 1 : 0;
 }

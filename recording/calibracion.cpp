@@ -1,8 +1,9 @@
 #include "recording/calibracion.h"
 
+#include "recording/formatos.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -65,11 +66,13 @@ double fntMarcasFuerza(double dblMinimo, double dblMaximo, const std::optional<C
 }
 
 QString fntTextoFuerza(double dblVoltios, const std::optional<Calibracion>& c) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     const double valor = c ? c->fntAUnidad(dblVoltios) : dblVoltios;
-    return locale.toString(valor, 'f', fntDecimalesFuerza(c)) + QLatin1Char(' ') +
+    return fntTextoDecimales(valor, fntDecimalesFuerza(c)) + QLatin1Char(' ') +
            (c ? c->strUnidad : QStringLiteral("V"));
+}
+
+QStringList fntTextosExtremosFuerza(const std::optional<Calibracion>& c) {
+    return {fntTextoFuerza(0, c), fntTextoFuerza(255 * kVoltiosPorPaso, c)};
 }
 
 double fntConvierteFuerza(double dblValor, const std::optional<Calibracion>& desde,

@@ -43,6 +43,10 @@ double fntMarcasFuerza(double dblMinimo, double dblMaximo,
 // A force in volts as the live readout shows it, in the calibration's unit: "20,1 g", "1,234 V".
 QString fntTextoFuerza(double dblVoltios, const std::optional<Calibracion>& calibracion);
 
+// The readout's texts at both ends of the board's range (0 V and the top step): no force the
+// board can give has a longer text than the longer of the two.
+QStringList fntTextosExtremosFuerza(const std::optional<Calibracion>& calibracion);
+
 // A force limit in one scale moved to another (volts when a side has no calibration).
 double fntConvierteFuerza(double dblValor, const std::optional<Calibracion>& desde,
                           const std::optional<Calibracion>& hacia);

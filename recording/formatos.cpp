@@ -23,10 +23,14 @@ QString fntCeros(double dblValor, int iDigitos) {
 }
 } // namespace
 
+QString fntTextoDecimales(double dblValor, int iDecimales) {
+    return fntLocaleNumeros().toString(dblValor, 'f', iDecimales);
+}
+
 QString fntTextoAmplitud(int16_t intValorAmplitud) {
     // The product stays within 16 bits (at most 6120) before the division.
     const auto producto = static_cast<int16_t>(intValorAmplitud * 24);
-    return fntLocaleNumeros().toString(producto / 255.0, 'f', 1) + QStringLiteral(" V");
+    return fntTextoDecimales(producto / 255.0, 1) + QStringLiteral(" V");
 }
 
 QString fntTextoFrecuencia(int16_t intValorFrecuencia) {
@@ -69,8 +73,17 @@ QString fntTextoNumero(double dblValor) {
 }
 
 std::optional<double> fntConvierteNumero(const QString& strTexto) {
+    // Either decimal mark, whatever the locale; at most one of them, so neither ever passes as a
+    // thousands separator.
+    QString texto = strTexto.trimmed();
+    texto.replace(u',', u'.');
+    if (texto.count(u'.') > 1) {
+        return std::nullopt;
+    }
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double valor = fntLocaleNumeros().toDouble(strTexto.trimmed(), &ok);
+    const double valor = c.toDouble(texto, &ok);
     if (!ok || !std::isfinite(valor)) {
         return std::nullopt;
     }

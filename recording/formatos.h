@@ -10,6 +10,9 @@
 #include <optional>
 
 // --- Readouts of the stimulation panel ---
+// The one way every readout writes a number: iDecimales decimals, the locale's decimal mark, no
+// group separator.
+QString fntTextoDecimales(double dblValor, int iDecimales);
 // Amplitude step 0..255 as volts with one decimal and the locale's decimal mark: "24.0 V".
 QString fntTextoAmplitud(int16_t intValorAmplitud);
 // Frequency of a table index: "0 Hz" for index 0, otherwise 976.6 / divisor rounded half to even.
@@ -28,8 +31,9 @@ QString fntTextoLibre(int32_t lngMuestrasEscritas);
 // --- Numbers typed by the user ---
 // Shortest decimal text of a number with the locale's decimal mark (0 -> "0", 2.5 -> "2,5").
 QString fntTextoNumero(double dblValor);
-// Locale conversion of a typed number. Group separators, infinities and NaN are refused, so a
-// decimal mark of the wrong locale never passes as a grouped thousand.
+// Conversion of a typed number: "50.5" and "50,5" alike, whatever the locale. A second decimal
+// mark, group separators, infinities and NaN are refused, so no mark ever passes as a thousands
+// separator.
 std::optional<double> fntConvierteNumero(const QString& strTexto);
 
 // Largest size of a force limit: far beyond the board's 0 to 5, and small enough for a graph to

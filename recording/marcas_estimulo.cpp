@@ -17,15 +17,19 @@ MarcasEstimulo::Ajuste MarcasEstimulo::fntEfectivo(int16_t intFrecuencia, int16_
 void MarcasEstimulo::subCambio(int16_t intFrecuencia, int16_t intAmplitud, int64_t lngMuestra,
                                uint32_t lngAhora, int32_t lngPosicionGrabacion) {
     const Ajuste nuevo = fntEfectivo(intFrecuencia, intAmplitud);
-    if (!bPendiente_) {
-        if (nuevo == actual_) {
-            return; // an amplitude move at 0 Hz changes nothing that stimulates
+    if (nuevo == actual_) {
+        // An amplitude move at 0 Hz changes nothing that stimulates; within a burst it still
+        // keeps the burst open.
+        if (bPendiente_) {
+            lngUltimoCambio_ = lngAhora;
         }
-        // The first move of a burst: the mark goes where the stimulation first changed.
-        lngMuestraCambio_ = lngMuestra;
-        lngPosicionCambio_ = lngPosicionGrabacion;
-        bPendiente_ = true;
+        return;
     }
+    // Every step of a burst moves the mark on: it goes on the first sample of the setting the
+    // burst settles at.
+    lngMuestraCambio_ = lngMuestra;
+    lngPosicionCambio_ = lngPosicionGrabacion;
+    bPendiente_ = true;
     actual_ = nuevo;
     lngUltimoCambio_ = lngAhora;
 }

@@ -1,7 +1,7 @@
 // Marks the stimulation changes by themselves: once the two bars have stood still for half a
 // second after a move, a mark "Estímulo 10 Hz · 12,0 V" (or "Reposo" back at 0 Hz) goes on the
-// first sample of that change. A burst of arrow clicks gives one mark for where it ends; a burst
-// that ends where it started gives none.
+// first sample of that change. A burst of arrow clicks gives one mark for where it ends, on the
+// first sample of the setting it ends at; a burst that ends where it started gives none.
 #pragma once
 
 #include <QString>

@@ -28,30 +28,35 @@ QString textoNumero(double valor, int decimales, const QString& strPunto) {
     return texto;
 }
 
-QByteArray campo(const QString& texto, char separacion) {
+// A field as the recording file writes it; a typed text (a mark) as it writes its marks, so that
+// no spreadsheet takes it for a formula.
+QByteArray campo(const QString& texto, char separacion, bool bTextoEscrito) {
     const QByteArray utf8 = texto.toUtf8();
-    const std::string escrito =
-        fntCampoFichero(std::string_view(utf8.constData(), std::size_t(utf8.size())), separacion);
+    const std::string_view vista(utf8.constData(), std::size_t(utf8.size()));
+    const std::string escrito = bTextoEscrito ? fntCampoTextoFichero(vista, separacion)
+                                              : fntCampoFichero(vista, separacion);
     return QByteArray(escrito.data(), qsizetype(escrito.size()));
 }
 
-// One line of fields, each through campo(), ended by a line feed.
-QByteArray linea(const QStringList& campos, char separacion) {
+// One line of fields, each through campo(), ended by a line feed; the cells of the marks are typed
+// texts.
+QByteArray linea(const QStringList& campos, char separacion, bool bFilaDeCeldas) {
     QByteArray texto;
     for (qsizetype c = 0; c < campos.size(); ++c) {
         if (c > 0) {
             texto += separacion;
         }
-        texto += campo(campos[c], separacion);
+        const bool bMarca = bFilaDeCeldas && columna(int(c)) == ColumnaMedida::Marca;
+        texto += campo(campos[c], separacion, bMarca);
     }
     return texto + '\n';
 }
 
 // Title row and rows.
 QByteArray lineas(const TablaMedidas& tabla, const QString& strPunto, char separacion) {
-    QByteArray texto = linea(tabla.fntTitulos(), separacion);
+    QByteArray texto = linea(tabla.fntTitulos(), separacion, false);
     for (const QStringList& fila : tabla.fntCeldas(strPunto)) {
-        texto += linea(fila, separacion);
+        texto += linea(fila, separacion, true);
     }
     return texto;
 }

@@ -114,6 +114,11 @@ std::optional<std::string> fntTextoDevuelto(std::span<const char> szTexto);
 // a spreadsheet (a table of measurements) read the same way: as it is, or, when it holds the
 // separator, a quote or a line break, between quotes with every quote inside doubled.
 std::string fntCampoFichero(std::string_view strCampo, char cSeparacion);
+// A text typed by the user (a mark) as such a field: as above, and behind an apostrophe when a
+// spreadsheet would take it for a formula (it begins with "=", "+", "-" or "@"), so that a
+// spreadsheet shows it as text. The recording file writes its marks so, and reads them back as
+// they were typed.
+std::string fntCampoTextoFichero(std::string_view strTexto, char cSeparacion);
 // The decimal point and separator that a saved recording names in its first line, so that a
 // reader can offer them. The line is split as fntLeeBufferFichero splits it (quoted fields, as a
 // spreadsheet may write them back, included), with either separator. 1 = the file is not a

@@ -18,6 +18,9 @@
 //   0,005;0,01953125;0;0;0,75;
 //   0,01;0,0390625;0;0;2;umbral
 //
+// A mark a spreadsheet would take for a formula ("=2+3") is written after an apostrophe ("'=2+3"),
+// so that it shows as text; the reader gives it back without it.
+//
 // Either extra column comes only when there is something to put in it: "Fuerza (<unit>)" when the
 // recording is calibrated, "Marca" when at least one saved sample has a mark. The reader goes by
 // the header keys, skipping keys it does not know, and by the column titles.
@@ -104,6 +107,16 @@ bool isRecordableForce(double volts, const std::optional<CalibracionBuffer>& cal
 
 // ---- Writing ------------------------------------------------------------------------------------
 
+// A spreadsheet takes a cell that begins with "=", "+", "-" or "@" for a formula. A mark that does
+// (after any apostrophes) is written with one apostrophe more in front, which a spreadsheet shows
+// as text, and the reader takes that one off again: every mark reads back as it was, and a mark
+// that does not begin so is written as it is.
+bool beginsLikeFormula(std::string_view text) {
+    const std::size_t first = text.find_first_not_of('\'');
+    return first != std::string_view::npos &&
+           std::string_view("=+-@").find(text[first]) != std::string_view::npos;
+}
+
 void appendField(std::string& out, std::string_view field, char separator) {
     if (field.find_first_of(std::string{separator} + "\"\r\n") == std::string_view::npos) {
         out += field;
@@ -116,6 +129,13 @@ void appendField(std::string& out, std::string_view field, char separator) {
         out += c;
     }
     out += '"';
+}
+
+void appendTextField(std::string& out, std::string_view text, char separator) {
+    if (beginsLikeFormula(text))
+        appendField(out, "'" + std::string(text), separator);
+    else
+        appendField(out, text, separator);
 }
 
 void appendRecord(std::string& out, std::span<const std::string_view> fields, char separator) {
@@ -221,7 +241,7 @@ std::optional<std::string> buildFile(const Recording& rec, const Format& fmt, st
         if (withMarks) {
             out += sep;
             if (mark != marksEnd && mark->first == static_cast<int32_t>(i)) {
-                appendField(out, mark->second, sep);
+                appendTextField(out, mark->second, sep);
                 ++mark;
             }
         }
@@ -459,6 +479,8 @@ std::optional<Contents> parseFile(std::string_view data, const Format& fmt, std:
         if (withCalibrated && !parseNumber(f[4], fmt.decimal, calibrated))
             return std::nullopt;
         if (withMarks && !f.back().empty()) {
+            if (f.back().starts_with('\'') && beginsLikeFormula(f.back()))
+                f.back().erase(0, 1);
             if (f.back().size() > kTamanoMaximoMarca || !isValidText(f.back()))
                 return std::nullopt;
             c.marks.emplace_hint(c.marks.end(), static_cast<int32_t>(row), std::move(f.back()));
@@ -590,6 +612,12 @@ int32_t fntLeeBufferFichero(int16_t iManejador, const std::string& strRuta,
 std::string fntCampoFichero(std::string_view strCampo, char cSeparacion) {
     std::string campo;
     sample_buffer::appendField(campo, strCampo, cSeparacion);
+    return campo;
+}
+
+std::string fntCampoTextoFichero(std::string_view strTexto, char cSeparacion) {
+    std::string campo;
+    sample_buffer::appendTextField(campo, strTexto, cSeparacion);
     return campo;
 }
 

@@ -6,7 +6,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPalette>
+#include <QStringList>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -87,4 +90,31 @@ int fntTwipsAPixeles(double dblTwips, const QWidget* widget) {
     }
     const double dpi = pantalla != nullptr ? pantalla->logicalDotsPerInch() : 96.0;
     return fntTwipsAPixeles(dblTwips, dpi);
+}
+
+QLabel* fntEtiquetaLectura(QWidget* padre, const QString& nombre, const QString& texto,
+                           const QColor& fondo) {
+    auto* etiqueta = new QLabel(texto, padre);
+    etiqueta->setObjectName(nombre);
+    etiqueta->setFont(fntFuenteArial(9.75, true));
+    etiqueta->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    etiqueta->setFrameShape(QFrame::Box);
+    etiqueta->setLineWidth(1);
+    etiqueta->setAutoFillBackground(true);
+    QPalette paleta = etiqueta->palette();
+    paleta.setColor(QPalette::Window, fondo);
+    paleta.setColor(QPalette::WindowText, padre->palette().color(QPalette::ButtonText));
+    etiqueta->setPalette(paleta);
+    return etiqueta;
+}
+
+void subAnchoParaTextos(QLabel* etiqueta, const QStringList& textos, int iMinimo) {
+    const QFontMetrics medidas(etiqueta->font());
+    int ancho = 0;
+    for (const QString& texto : textos) {
+        ancho = std::max(ancho, medidas.horizontalAdvance(texto));
+    }
+    // The frame, the margins and a character's room to spare.
+    ancho += 2 * etiqueta->frameWidth() + 2 * etiqueta->margin() + medidas.averageCharWidth();
+    etiqueta->setMinimumWidth(std::max(ancho, iMinimo));
 }

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStringList>
 
 class QComboBox;
 class QWidget;
@@ -21,6 +22,14 @@ void subColoreaTituloMarco(QWidget* marco, const QColor& color);
 // their nearest entry.
 void subLlenaListasGraficos(QComboBox* comCanalesVisibles, QComboBox* comSegundos, int iModoGrafico,
                             int iSegundos);
+
+class QLabel;
+// A readout: right-aligned Arial 9.75 bold in a single frame, on a ground of its colour, its text
+// in the button-text colour.
+QLabel* fntEtiquetaLectura(QWidget* padre, const QString& nombre, const QString& texto,
+                           const QColor& fondo);
+// Makes a label at least iMinimo pixels wide, and wide enough to show any of the texts whole.
+void subAnchoParaTextos(QLabel* etiqueta, const QStringList& textos, int iMinimo);
 
 class QScrollBar;
 // A vertical scroll bar for a setting whose highest value stands at the top, and which every way

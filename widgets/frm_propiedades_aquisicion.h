@@ -6,8 +6,7 @@
 
 #include <cstdint>
 
-class QComboBox;
-class QLineEdit;
+class frmAjustesGraficos;
 class QPushButton;
 
 class frmPropiedadesAquisicion : public QDialog {
@@ -33,10 +32,7 @@ private:
     void btnCancelar_Click();
 
     bool bCargado = false;
-    QComboBox* comCanalesVisibles;
-    QComboBox* comSegundos;
-    QLineEdit* txtMinimo;
-    QLineEdit* txtMaximo;
+    frmAjustesGraficos* ajustes;
     QPushButton* btnAceptar;
     QPushButton* btnCancelar;
 };

@@ -61,9 +61,12 @@ TEST_F(PruebaAdquisicion, GraficosDeCadaModo) {
         QWidget* panel = v->findChild<QWidget*>("fraMArco0");
         QWidget* pagina = kit_inspeccion::widgetPagina(A::pagina(v));
         ASSERT_NE(pagina, nullptr);
-        EXPECT_EQ(pagina->parentWidget(), v);
+        // The page is in the area of the graphs, under the panel.
+        QWidget* area = pagina->parentWidget();
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->parentWidget(), v);
         const auto hermanos = v->children();
-        EXPECT_GT(hermanos.indexOf(panel), hermanos.indexOf(pagina));
+        EXPECT_GT(hermanos.indexOf(panel), hermanos.indexOf(area));
 
         // Each sample reaches the graphs of the mode only.
         muestras(v, 37, 2.5, 10, 12);

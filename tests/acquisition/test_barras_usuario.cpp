@@ -3,6 +3,7 @@
 // moves where the thumb moves (highest setting at the top), and the board receives the command for
 // the new setting.
 #include "prueba_adquisicion.h"
+#include "support/barras.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -16,23 +17,8 @@
 
 namespace {
 
-QRect parte(QScrollBar* barra, QStyle::SubControl sub) {
-    QStyleOptionSlider opcion;
-    opcion.initFrom(barra);
-    opcion.orientation = barra->orientation();
-    opcion.minimum = barra->minimum();
-    opcion.maximum = barra->maximum();
-    opcion.sliderPosition = barra->sliderPosition();
-    opcion.sliderValue = barra->value();
-    opcion.singleStep = barra->singleStep();
-    opcion.pageStep = barra->pageStep();
-    opcion.upsideDown = barra->invertedAppearance();
-    opcion.subControls = QStyle::SC_All;
-    return barra->style()->subControlRect(QStyle::CC_ScrollBar, &opcion, sub, barra);
-}
-
 QPoint centro(QScrollBar* barra, QStyle::SubControl sub) {
-    return parte(barra, sub).center();
+    return parteBarra(barra, sub).center();
 }
 
 void rueda(QScrollBar* barra, int delta) {
@@ -181,7 +167,7 @@ TEST_P(BarrasUsuario, LasBarrasSubenHaciaArribaPorCualquierCamino) {
         ASSERT_NO_FATAL_FAILURE(lleva(inicio));
         ASSERT_EQ(fntAjusteBarra(b), inicio);
         ASSERT_TRUE(b->isEnabled());
-        if (via.pista != QStyle::SC_None && parte(b, via.pista).isEmpty()) {
+        if (via.pista != QStyle::SC_None && parteBarra(b, via.pista).isEmpty()) {
             // No track on that side: the thumb touches its arrow, which can only be at that end.
             EXPECT_EQ(inicio, via.pista == QStyle::SC_ScrollBarSubPage ? maximo : 0);
             continue;

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error: El valor conocido del punto 1 no es un número válido"},
         CasoRechazo{"vacio", kBase, "0", kBase + 30 * kPaso, "", "g",
                     "Error: El valor conocido del punto 2 no es un número válido"},
-        CasoRechazo{"agrupado", kBase, "0", kBase + 30 * kPaso, "1,000", "g",
+        CasoRechazo{"agrupado", kBase, "0", kBase + 30 * kPaso, "1,000.5", "g",
                     "Error: El valor conocido del punto 2 no es un número válido"},
         CasoRechazo{"mas_de_un_millon", kBase, "0", kBase + 30 * kPaso, "1000000.5", "g",
                     "Error: El valor conocido del punto 2 debe estar entre -1000000 y 1000000"},

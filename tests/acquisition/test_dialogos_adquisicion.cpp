@@ -6,7 +6,10 @@
 #include "common/mod_global.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTest>
 
@@ -14,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -244,7 +248,7 @@ TEST(PropiedadesAquisicion, LimitesNoValidos) {
     const Caso casos[] = {
         {"4", "3", "Error: El valor mínimo no puede ser mayor que el máximo"},
         {"abc", "", "Error: El valor máximo no es válido"},
-        {"0", "2.5", "Error: El valor máximo no es válido"}, // the other locale's mark
+        {"0", "2.500,5", "Error: El valor máximo no es válido"}, // two decimal marks
         {"x", "5", "Error: El valor mínimo no es válido"},
     };
     for (const Caso& caso : casos) {
@@ -473,6 +477,88 @@ TEST_F(InicioSimulacion, MensajesDeValidacion) {
     EXPECT_EQ(dialogo.intSalida, 0);
     EXPECT_EQ(dialogo.dblValorMinimoFuerza, 0.5);
     EXPECT_EQ(dialogo.dblValorMaximoFuerza, 1);
+}
+
+} // namespace
+
+namespace {
+
+// --- The settings form both dialogs share ---
+
+// Both dialogs show a force range as a student reads it: rounded to a thousandth of its width (a
+// range moved into grams comes with every decimal a double holds), each limit whole in a field
+// with room for it; and a limit is typed with either decimal mark.
+TEST(AjustesGraficos, LimitsAreRoundedShownWholeAndTypedWithEitherDecimalMark) {
+    LocaleFijo es(QLocale(QLocale::Spanish, QLocale::Spain));
+    struct Caso {
+        double minimo, maximo;
+        const char* unidad;
+        const char* textoMinimo;
+        const char* textoMaximo;
+    };
+    const Caso casos[] = {
+        {0, 5, "", "0", "5"},
+        {-0.5, 2.25, "", "-0,5", "2,25"},
+        // 0..5 V in grams with a usual transducer.
+        {-19.607843137254903, 470.58823529411762, "g", "-19,6", "470,6"},
+        {-4903.325000000001, 0.00001, "mN", "-4903", "0"},
+        {-1000000, 1000000, "g", "-1000000", "1000000"},
+        {0.00012345678, 0.00056789012, "N", "0,0001235", "0,0005679"},
+    };
+    for (const bool inicio : {true, false}) {
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(testing::Message() << (inicio ? "set-up " : "properties ") << caso.minimo
+                                            << " / " << caso.maximo);
+            frmInicioSimulacion dInicio;
+            frmPropiedadesAquisicion dPropiedades;
+            QDialog* dialogo = inicio ? static_cast<QDialog*>(&dInicio) : &dPropiedades;
+            if (inicio) {
+                dInicio.dblValorMinimoFuerza = caso.minimo;
+                dInicio.dblValorMaximoFuerza = caso.maximo;
+                dInicio.strUnidadFuerza = caso.unidad;
+            } else {
+                dPropiedades.dblValorMinimoFuerza = caso.minimo;
+                dPropiedades.dblValorMaximoFuerza = caso.maximo;
+                dPropiedades.strUnidadFuerza = caso.unidad;
+            }
+            QString minimo, maximo, titulo;
+            bool caben = false;
+            responde([&](QWidget* d) {
+                auto* txtMinimo = hijo<QLineEdit>(d, "txtMinimo");
+                auto* txtMaximo = hijo<QLineEdit>(d, "txtMaximo");
+                minimo = txtMinimo->text();
+                maximo = txtMaximo->text();
+                titulo = hijo<QGroupBox>(d, "fraRangoFuerza")->title();
+                // The widest limit the dialogs take fits its field.
+                caben = true;
+                for (QLineEdit* campo : {txtMinimo, txtMaximo}) {
+                    const int texto = QFontMetrics(campo->font())
+                                          .horizontalAdvance(QStringLiteral("-1000000,5"));
+                    caben = caben && texto < campo->width() - 8;
+                }
+                // Typed as a student does, with the other decimal mark.
+                for (QLineEdit* campo : {txtMinimo, txtMaximo}) {
+                    campo->setFocus();
+                    campo->selectAll();
+                    QTest::keyClick(campo, Qt::Key_Backspace);
+                }
+                QTest::keyClicks(txtMinimo, QStringLiteral("-2.25"));
+                QTest::keyClicks(txtMaximo, QStringLiteral("50.5"));
+                pulsa(d, "btnAceptar");
+            });
+            dialogo->exec();
+            EXPECT_EQ(minimo, caso.textoMinimo);
+            EXPECT_EQ(maximo, caso.textoMaximo);
+            EXPECT_EQ(titulo, std::string_view(caso.unidad).empty()
+                                  ? QStringLiteral("Rango Fuerza")
+                                  : QStringLiteral("Rango Fuerza (%1)").arg(caso.unidad));
+            EXPECT_TRUE(caben);
+            EXPECT_EQ(inicio ? dInicio.dblValorMinimoFuerza : dPropiedades.dblValorMinimoFuerza,
+                      -2.25);
+            EXPECT_EQ(inicio ? dInicio.dblValorMaximoFuerza : dPropiedades.dblValorMaximoFuerza,
+                      50.5);
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "recording/formatos.h"
 #include "widgets/estilos.h"
 #include "common/mod_global.h"
+#include "widgets/estilos.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -101,9 +102,13 @@ TEST(Numeros, TextoMasCortoYConversionDelLocale) {
     };
     const Caso casos[] = {
         {QLocale::c(), "2.5", 2.5},          {es, "2,5", 2.5},
-        {es, "2.5", std::nullopt},   // the other locale's decimal mark
-        {es, "1.500", std::nullopt}, // never read as a grouped thousand
-        {QLocale::c(), "2,5", std::nullopt}, {QLocale::c(), "", std::nullopt},
+        // Either decimal mark in either locale, and never a grouped thousand.
+        {es, "2.5", 2.5},                    {QLocale::c(), "2,5", 2.5},
+        {es, "50.5", 50.5},                  {es, "1.500", 1.5},
+        {QLocale::c(), "1,500", 1.5},        {es, "1.000,5", std::nullopt},
+        {QLocale::c(), "1,000.5", std::nullopt}, {es, "2,5,1", std::nullopt},
+        {es, "-0,25", -0.25},                {es, ",5", 0.5},
+        {QLocale::c(), "", std::nullopt},
         {QLocale::c(), "abc", std::nullopt}, {QLocale::c(), "nan", std::nullopt},
         {QLocale::c(), "inf", std::nullopt}, {QLocale::c(), " -3 ", -3.0},
     };

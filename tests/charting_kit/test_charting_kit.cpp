@@ -5,14 +5,23 @@
 #include "support/paginas_kit.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include "support/programas.h"
@@ -26,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 namespace ki = kit_inspeccion;
@@ -536,6 +546,72 @@ std::vector<double> alturasDe(const QString& cajas, const QString& palabra) {
             alturas.push_back(m.captured(4).toDouble() - m.captured(2).toDouble());
     }
     return alturas;
+}
+
+// Runs accion on the next modal dialog, once its exec() is running.
+void alAbrirseDialogo(std::function<void(QWidget*)> accion) {
+    auto* temporizador = new QTimer;
+    auto intentos = std::make_shared<int>(0);
+    QObject::connect(temporizador, &QTimer::timeout, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if ((modal != nullptr && modal->isVisible()) || ++*intentos > 500) {
+            temporizador->stop();
+            temporizador->deleteLater();
+            if (modal != nullptr)
+                accion(modal);
+        }
+    });
+    temporizador->start(10);
+}
+
+// With no printer, the page set-up ("Parámetros de Impresión") offers the sheet of the PDF file:
+// cancelled it changes nothing; accepted, the next page printed comes on that sheet.
+TEST_F(KitTest, WithNoPrinterThePageSetUpSetsTheSheetOfThePdf) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath("hoja.pdf");
+    ki::imprimeEnPdf(pdf);
+    const auto fin = qScopeGuard([] { ki::fijaFicheroImpresion(QString()); });
+    const QPageLayout antes = ki::impresora()->pageLayout();
+    QString titulo;
+    alAbrirseDialogo([&](QWidget* d) {
+        titulo = d->windowTitle();
+        d->findChild<QRadioButton*>("optVertical")->click();
+        QTest::mouseClick(d->findChild<QPushButton*>("btnCancelar"), Qt::LeftButton);
+    });
+    EXPECT_EQ(WGPrintOptionsDlg(), 0);
+    EXPECT_EQ(titulo, QStringLiteral("Parámetros de Impresión"));
+    EXPECT_TRUE(ki::impresora()->pageLayout().isEquivalentTo(antes));
+
+    alAbrirseDialogo([&](QWidget* d) {
+        auto* tamano = d->findChild<QComboBox*>("cboTamano");
+        tamano->setCurrentIndex(tamano->findData(static_cast<int>(QPageSize::A5)));
+        QTest::mouseClick(d->findChild<QRadioButton*>("optVertical"), Qt::LeftButton);
+        for (const char* nombre : {"spnIzquierdo", "spnDerecho", "spnSuperior", "spnInferior"}) {
+            auto* caja = d->findChild<QDoubleSpinBox*>(nombre);
+            caja->setFocus();
+            caja->selectAll();
+            QTest::keyClicks(caja, std::string_view(nombre) == "spnSuperior" ? "20" : "10");
+        }
+        QTest::mouseClick(d->findChild<QPushButton*>("btnAceptar"), Qt::LeftButton);
+    });
+    EXPECT_EQ(WGPrintOptionsDlg(), 1);
+    const QPageLayout hoja = ki::impresora()->pageLayout();
+    EXPECT_EQ(hoja.pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(hoja.orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(hoja.margins(QPageLayout::Millimeter), QMarginsF(10, 20, 10, 10));
+
+    // The page printed: an A5 sheet standing up (148 × 210 mm, in points).
+    auto h = paginaHistorica(ventana.get(), QStringLiteral("hist"), anota);
+    ASSERT_EQ(WGPrintPage(h->pagina), 1);
+    QFile fichero(pdf);
+    ASSERT_TRUE(fichero.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch caja =
+        QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"))
+            .match(QString::fromLatin1(fichero.readAll()));
+    ASSERT_TRUE(caja.hasMatch());
+    EXPECT_NEAR(caja.captured(1).toDouble(), 148 / 25.4 * 72, 1);
+    EXPECT_NEAR(caja.captured(2).toDouble(), 210 / 25.4 * 72, 1);
 }
 
 TEST_F(KitTest, PagePrintedToAPdfFileIsAVectorPageForPaperWithItsTexts) {

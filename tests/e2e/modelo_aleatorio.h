@@ -44,6 +44,7 @@
 #include "shell/senales_terminacion.h"
 #include "stimulator/frm_puerto_serie.h"
 #include "stimulator/sesion_placa.h"
+#include "support/barras.h"
 #include "support/kit/charting_kit_inspect.h"
 #include "support/simulated_board.h"
 #include "tools/board/board_model.h"
@@ -134,23 +135,6 @@ inline void subEscuchaEscritura(int fd, const void* datos, long n) {
             return;
         }
     }
-}
-
-// --- Parts of a scroll bar, as a user aims at them ---
-
-inline QRect parteBarra(QScrollBar* barra, QStyle::SubControl sub) {
-    QStyleOptionSlider opcion;
-    opcion.initFrom(barra);
-    opcion.orientation = barra->orientation();
-    opcion.minimum = barra->minimum();
-    opcion.maximum = barra->maximum();
-    opcion.sliderPosition = barra->sliderPosition();
-    opcion.sliderValue = barra->value();
-    opcion.singleStep = barra->singleStep();
-    opcion.pageStep = barra->pageStep();
-    opcion.upsideDown = barra->invertedAppearance();
-    opcion.subControls = QStyle::SC_All;
-    return barra->style()->subControlRect(QStyle::CC_ScrollBar, &opcion, sub, barra);
 }
 
 struct Violacion {

@@ -5,6 +5,7 @@
 
 #include "recording/marcas_estimulo.h"
 #include "history/paginas.h"
+#include "support/barras.h"
 #include "support/hoja.h"
 
 #include <QFile>
@@ -74,6 +75,23 @@ std::optional<std::vector<FilaMarcada>> leeMarcas(const QString& ruta) {
     return marcadas;
 }
 
+// One numeric column of the rows of a recording saved with "." and ";".
+std::vector<double> leeColumna(const QString& ruta, std::size_t columna) {
+    QFile fichero(ruta);
+    std::vector<double> valores;
+    if (!fichero.open(QIODevice::ReadOnly)) {
+        return valores;
+    }
+    bool enFilas = false;
+    for (const std::vector<std::string>& fila : divideComoHoja(fichero.readAll().toStdString(), ';')) {
+        if (enFilas && fila.size() > columna) {
+            valores.push_back(QString::fromStdString(fila[columna]).toDouble());
+        }
+        enFilas = enFilas || (!fila.empty() && fila[0] == "Tiempo (s)");
+    }
+    return valores;
+}
+
 class PracticaMarcas : public Practica {
 protected:
     // Types a comment as a student does: Ctrl+M, the text, Enter.
@@ -122,18 +140,18 @@ TEST_F(PracticaMarcas, CommentsAndStimulationChangesAreMarkedSavedDrawnListedAnd
     asienta(v);
     esperadas.push_back({cambio, MarcasEstimulo::fntTextoAjuste(3, 128)});
 
-    // Setting 2: a burst of Up presses on the frequency bar (each as soon as the bar takes it):
-    // one mark, on the sample after the first press, naming where the burst ended.
-    ASSERT_TRUE(esperaHasta([&] { return frecuencia->isEnabled(); }, 3000));
-    cambio = grabadas(v);
-    for (int i = 0; i < 3; ++i) {
+    // Setting 2: a burst of four clicks on the frequency bar's upper arrow (each as soon as the
+    // bar takes it): one mark, naming where the burst ended, on the first sample of that setting.
+    for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(esperaHasta([&] { return frecuencia->isEnabled(); }, 3000));
-        frecuencia->setFocus();
-        QTest::keyClick(frecuencia, Qt::Key_Up);
+        cambio = grabadas(v);
+        QTest::mouseClick(frecuencia, Qt::LeftButton, {},
+                          parteBarra(frecuencia, QStyle::SC_ScrollBarSubLine).center());
     }
-    ASSERT_EQ(fntAjusteBarra(frecuencia), 6);
+    ASSERT_EQ(fntAjusteBarra(frecuencia), 7);
     asienta(v);
-    esperadas.push_back({cambio, MarcasEstimulo::fntTextoAjuste(6, 128)});
+    esperadas.push_back({cambio, MarcasEstimulo::fntTextoAjuste(7, 128)});
+    const int32_t filaRafaga = cambio;
 
     // Setting 3: back to rest.
     ASSERT_TRUE(esperaHasta([&] { return frecuencia->isEnabled(); }, 3000));
@@ -159,6 +177,14 @@ TEST_F(PracticaMarcas, CommentsAndStimulationChangesAreMarkedSavedDrawnListedAnd
         EXPECT_EQ((*marcadas)[i].texto, esperadas[i].texto);
         EXPECT_EQ((*marcadas)[i].fila, esperadas[i].fila);
     }
+    // The burst's mark stands on the row where the frequency column first reads the setting the
+    // burst settled at, which stays until the next change.
+    const auto frecuencias = leeColumna(ruta, 2);
+    ASSERT_GT(frecuencias.size(), static_cast<std::size_t>(filaRafaga) + 100);
+    const double asentada = frecuencias[static_cast<std::size_t>(filaRafaga)];
+    EXPECT_NEAR(asentada, 976.5625 / intTablaDivisores[7], 0.01);
+    EXPECT_NE(frecuencias[static_cast<std::size_t>(filaRafaga) - 1], asentada);
+    EXPECT_EQ(frecuencias[static_cast<std::size_t>(filaRafaga) + 100], asentada);
 
     // Opened again: each mark is listed, and choosing it shows its page with the mark drawn on
     // every graph and its text on the force graph.

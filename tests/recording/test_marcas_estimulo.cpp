@@ -1,5 +1,5 @@
-// The stimulation marks: one mark where a burst of bar moves began, once the bars have stood still
-// for half a second, with the setting the burst ended on.
+// The stimulation marks: one mark for a burst of bar moves, once the bars have stood still for half
+// a second, on the first sample of the setting the burst ended on.
 #include "recording/formatos.h"
 #include "recording/marcas_estimulo.h"
 #include "common/mod_global.h"
@@ -38,7 +38,7 @@ protected:
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 };
 
-TEST_P(MarcasEstimuloCasos, OneMarkWhereTheBurstBeganWithTheSettingItEndedOn) {
+TEST_P(MarcasEstimuloCasos, OneMarkOnTheFirstSampleOfTheSettingTheBurstEndedOn) {
     const Caso& c = GetParam();
     MarcasEstimulo m;
     m.subReinicia();
@@ -67,13 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Caso{"un_movimiento", 1000, {{0, 5, 100, 40}}, 500, 40, 5, 100},
         Caso{"rafaga_de_clics", 1000, {{0, 1, 0, 10}, {90, 2, 0, 28}, {180, 3, 0, 46}, {400, 3, 12, 90}},
-             900, 10, 3, 12},
+             900, 90, 3, 12},
+        // Down and up again: the setting it ends on began with the last move.
+        Caso{"rafaga_que_pasa_por_su_final", 1000, {{0, 5, 9, 10}, {100, 6, 9, 30}, {200, 5, 9, 50}},
+             700, 50, 5, 9},
         Caso{"rafaga_que_vuelve_al_principio", 1000, {{0, 1, 0, 10}, {100, 0, 0, 30}}, 600,
              std::nullopt},
         Caso{"amplitud_a_cero_hercios", 1000, {{0, 0, 200, 10}, {100, 0, 100, 30}}, 700,
              std::nullopt},
         Caso{"a_traves_de_la_vuelta_del_reloj", 0xFFFFFF00u, {{0, 44, 255, 7}, {300, 44, 200, 67}},
-             800, 7, 44, 200}),
+             800, 67, 44, 200}),
     [](const ::testing::TestParamInfo<Caso>& info) { return info.param.nombre; });
 
 TEST(MarcasEstimulo, BackToZeroHertzIsRestAndTheTextsReadAsThePanel) {
@@ -92,10 +95,21 @@ TEST(MarcasEstimulo, BackToZeroHertzIsRestAndTheTextsReadAsThePanel) {
     ASSERT_TRUE(reposo.has_value());
     EXPECT_EQ(reposo->strTexto, QStringLiteral("Reposo"));
     EXPECT_EQ(reposo->lngMuestra, 400);
+    // Rest reached in a burst that goes on with the amplitude bar: on the first sample at 0 Hz.
+    m.subCambio(44, 128, 420, 3000);
+    ASSERT_TRUE(m.fntMarcaDebida(3500).has_value());
+    m.subCambio(0, 128, 450, 4000);
+    m.subCambio(0, 60, 470, 4200);
+    m.subCambio(0, 20, 490, 4400);
+    EXPECT_FALSE(m.fntMarcaDebida(4800).has_value()) << "the bars moved 400 ms ago";
+    const auto enReposo = m.fntMarcaDebida(4900);
+    ASSERT_TRUE(enReposo.has_value());
+    EXPECT_EQ(enReposo->strTexto, QStringLiteral("Reposo"));
+    EXPECT_EQ(enReposo->lngMuestra, 450);
     // A window that starts again from the bars' own setting marks nothing for it.
     m.subReinicia(44, 128);
-    m.subCambio(44, 128, 500, 3000);
-    EXPECT_FALSE(m.fntMarcaDebida(4000).has_value());
+    m.subCambio(44, 128, 500, 6000);
+    EXPECT_FALSE(m.fntMarcaDebida(7000).has_value());
     QLocale::setDefault(QLocale::c());
 }
 

@@ -256,6 +256,32 @@ TEST(TablaMedidas, TheExportedFileReadsBackInEveryFormatOfTheRecordings) {
               QStringList{QStringLiteral("medidas rana 1.txt")});
 }
 
+// A mark a spreadsheet would take for a formula reaches the exported file and the clipboard as
+// text behind an apostrophe, as the recording file writes it; the table shows it as typed.
+TEST(TablaMedidas, AFormulaLikeMarkIsExportedAsText) {
+    TablaMedidas tabla(std::nullopt);
+    tabla.subAnadeFila(medida(5, 20.0, 21.5));
+    tabla.subAnadeFila(medida(10, 20.0, 21.5));
+    tabla.subAnadeFila(medida(20, 20.0, 21.5));
+    tabla.subFijaMarcas({{4, "=2+3"}, {9, "-A1; @SUM(A1)"}, {15, "'sin fórmula"}});
+    EXPECT_EQ(tabla.fntCelda(0, 1, QStringLiteral(",")), QStringLiteral("=2+3"));
+    const std::vector<std::string> esperadas = {"'=2+3", "'-A1; @SUM(A1)", "'sin fórmula"};
+    for (const char separacion : {';', ',', '\t'}) {
+        SCOPED_TRACE(separacion);
+        const QByteArray texto =
+            separacion == '\t'
+                ? tabla.fntTextoPortapapeles(QStringLiteral(",")).toUtf8()
+                : tabla.fntTextoFichero(QStringLiteral("."), QString(QLatin1Char(separacion)))
+                      .mid(3);
+        const Filas filas = divideComoHoja(texto.toStdString(), separacion);
+        ASSERT_EQ(filas.size(), 4u);
+        for (std::size_t f = 0; f < esperadas.size(); ++f) {
+            EXPECT_EQ(filas[f + 1][1], esperadas[f]);
+            EXPECT_FALSE(hojaPuedeCalcularlo(filas[f + 1][1]));
+        }
+    }
+}
+
 TEST(TablaMedidas, AnExportThatCannotBeWrittenFailsAndKeepsTheEarlierFile) {
     QTemporaryDir carpeta;
     ASSERT_TRUE(carpeta.isValid());

@@ -48,3 +48,9 @@ inline Filas divideComoHoja(std::string_view texto, char separacion) {
     return filas;
 }
 
+// Whether a spreadsheet may take a field, as it reads it, for a formula and show what it computes
+// instead of the text: a field that begins with "=" is one, and one that begins with "+", "-" or
+// "@" may be ("+5", "-A1", "@SUM(A1)"); one that begins with an apostrophe stays text.
+inline bool hojaPuedeCalcularlo(std::string_view campo) {
+    return !campo.empty() && std::string_view("=+-@").find(campo.front()) != std::string_view::npos;
+}

@@ -193,10 +193,16 @@ int main(int argc, char** argv) {
     subPausa(1000);
     comenta(QStringLiteral("Tétanos"));
     subPausa(1200);
+    // The next comment half typed, as the strip under the graphs shows it.
+    principal.menuAccionesAdquisicionOpciones_Click(kOpcionAnadeMarca);
+    auto* campo = adquisicion->findChild<QLineEdit*>(QStringLiteral("txtComentario"));
+    campo->setText(QStringLiteral("Fatiga tras 20 s de tétanos a 50 Hz"));
+    subPausa(300);
     if (!fntGuarda(&principal, salida + QStringLiteral("/adquisicion.png"))) {
         std::fprintf(stderr, "could not save the live screenshot\n");
         return 1;
     }
+    campo->clear();
     subFijaAjusteBarra(frecuencia, 0);
     subPausa(1500);
 

@@ -204,6 +204,13 @@ void fijaFicheroImpresion(const QString& pdf) {
     }
 }
 
+void imprimeEnPdf(const QString& pdf) {
+    QPrinter& imp = kit_interno::impresora();
+    estado().ficheroPdf.clear();
+    imp.setOutputFormat(QPrinter::PdfFormat);
+    imp.setOutputFileName(pdf);
+}
+
 int32_t impresionesRealizadas() {
     return estado().impresiones;
 }

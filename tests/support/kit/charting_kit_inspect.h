@@ -122,6 +122,9 @@ QPointF unidadesDe(int32_t grafico, QPoint pixel);
 // From now on WGPrintPage writes to this PDF file and WGPrinterSetup / WGPrintOptionsDlg accept
 // without showing a dialog. An empty name goes back to the ordinary dialogs and printer.
 void fijaFicheroImpresion(const QString& pdf);
+// From now on the kit's printer writes to this PDF file as it does when a student chooses a file in
+// the print dialog of a computer with no printer: the dialogs are shown.
+void imprimeEnPdf(const QString& pdf);
 // Pages printed since the program started.
 int32_t impresionesRealizadas();
 // The kit's one printer (orientation, margins, output file), read only.
