@@ -170,7 +170,6 @@ void frmAdquisicion::subCarga() {
     // 7.
     move(0, 0);
     // 8.
-    bPropiedad = false;
     iModoGraficos = 0;
     lngTamanoBuffer = 60000;
     iEstadoAdquisicion = kEstadoReposo;
@@ -206,8 +205,7 @@ int16_t frmAdquisicion::intAjustaParametrosSimulacion() {
     dialogo.dblValorMaximoFuerza = dblFuerzaMaxima;
     dialogo.dblValorMinimoFuerza = dblFuerzaMinima;
     dialogo.strUnidadFuerza = fntUnidadFuerza(calibracion_);
-    dialogo.exec();
-    if (bCerrada) {
+    if (!fntEjecutaModal(dialogo, this).sigue() || bCerrada) {
         return 1;
     }
     if (dialogo.intSalida == 0 && (dialogo.strDirectorio != strDirectorioExperimento ||
@@ -418,8 +416,7 @@ void frmAdquisicion::evPropiedadesVentana() {
     dialogo.dblValorMaximoFuerza = dblFuerzaMaxima;
     dialogo.dblValorMinimoFuerza = dblFuerzaMinima;
     dialogo.strUnidadFuerza = fntUnidadFuerza(calibracion_);
-    dialogo.exec();
-    if (bCerrada || !dialogo.bSalida) {
+    if (!fntEjecutaModal(dialogo, this).sigue() || bCerrada || !dialogo.bSalida) {
         return;
     }
     iEscalaTemporal = dialogo.iSegundos;
@@ -445,7 +442,7 @@ void frmAdquisicion::evCalibraFuerza() {
     // "Tomar" reads this window's samples as they are at that moment; the window may have
     // stopped, or gone, by then.
     const auto fuente = [yo]() -> std::optional<MuestrasRecientes::Media> {
-        if (!yo || yo->bCerrada || frmAdquisicionActiva.data() != yo.data() ||
+        if (!yo || yo->bCerrada || !yo->bPropiedad() ||
             (yo->iEstadoAdquisicion != kEstadoEnMarcha &&
              yo->iEstadoAdquisicion != kEstadoGrabando)) {
             return std::nullopt;
@@ -453,8 +450,8 @@ void frmAdquisicion::evCalibraFuerza() {
         return yo->muestrasRecientes_.fntMediaUltimoSegundo(fntRelojMilisegundos());
     };
     frmCalibracion dialogo(fuente, calibracion_, this);
-    dialogo.exec();
-    if (bCerrada || dialogo.resultado() == frmCalibracion::Resultado::Cancelada) {
+    if (!fntEjecutaModal(dialogo, this).sigue() || bCerrada ||
+        dialogo.resultado() == frmCalibracion::Resultado::Cancelada) {
         return;
     }
     const std::optional<Calibracion> nueva =

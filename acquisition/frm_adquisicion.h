@@ -38,6 +38,8 @@ public:
     void subReservaBuffer() override;
     void subCerrarVentana() override;
     bool blnEstaEnPausa() override;
+    // The window owns the board: the board session's answer.
+    bool bPropiedad() const;
     int16_t intAjustaParametrosSimulacion() override;
     void subAjustaVentanaAdquisicion();
     void evInciaAdquisicion() override;
@@ -109,7 +111,7 @@ private:
     // Queues a bar's stimulator commands, in one go, on the board session, when this window may
     // stimulate (it owns the board and its bars are usable); the bars stay disabled until they are
     // out. Nothing is queued on a closed port.
-    void subEnviaOrdenes(const QList<std::optional<QByteArray>>& ordenes, QScrollBar* barra);
+    void subFijaEstimulo(QScrollBar* barra);
     bool fntPuedeEstimular() const;
     // End of a bar's command: a failure reported (not a drop on purpose, nor a lost device, which
     // is reported once by the main window), the bars as the state now says, the focus back to the

@@ -9,7 +9,6 @@
 #include "common/dialogos.h"
 #include "common/mod_global.h"
 #include "common/ventana_principal.h"
-#include "stimulator/mod_control_pic.h"
 #include "stimulator/serial_control.h"
 #include "stimulator/sesion_placa.h"
 
@@ -24,6 +23,11 @@
 
 bool frmAdquisicion::blnEstaEnPausa() {
     return iEstadoAdquisicion == kEstadoPausa;
+}
+
+bool frmAdquisicion::bPropiedad() const {
+    const IVentanaPrincipal* principal = fntVentanaPrincipal();
+    return principal != nullptr && principal->fntSesionPlaca().esPropietaria(this);
 }
 
 void frmAdquisicion::subHabilitaBarras(bool bHabilita) {
@@ -43,7 +47,7 @@ void frmAdquisicion::subRefrescaDisponibilidad() {
         return;
     }
     if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
-        principal->subAjustaEstadoAdquisicion(this, iEstadoAdquisicion, bPropiedad);
+        principal->subAjustaEstadoAdquisicion(this, iEstadoAdquisicion);
         principal->subEscribePanel(3, fntTextoLibre(fntLeePunteroEscritura(iNumeroVentana)));
     }
 }
@@ -83,9 +87,8 @@ void frmAdquisicion::subInicia(int16_t iEstadoDestino) {
     // stimulation again from rest.
     if (iEstadoAdquisicion == kEstadoReposo || iEstadoAdquisicion == kEstadoPausa) {
         iEstadoAdquisicion = fntEstadoSiguiente(orden, iEstadoAdquisicion);
-        bPropiedad = true;
         if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
-            principal->subAjustaEstadoAdquisicion(this, iEstadoAdquisicion, true);
+            principal->subAjustaEstadoAdquisicion(this, iEstadoAdquisicion);
         }
     }
     // A change still settling belonged to what ran before; the way back to rest is marked anew.
@@ -108,9 +111,8 @@ int16_t frmAdquisicion::intGrabaInciaAdquisicion() {
 void frmAdquisicion::evDetieneAdquisicion() {
     iEstadoAdquisicion = fntEstadoSiguiente(OrdenAdquisicion::Detiene, iEstadoAdquisicion);
     tmrSegundo->stop();
-    bPropiedad = true;
     if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
-        principal->subAjustaEstadoAdquisicion(this, kEstadoPausa, true);
+        principal->subAjustaEstadoAdquisicion(this, kEstadoPausa);
     }
     subHabilitaBarras(true);
 }
@@ -129,8 +131,7 @@ void frmAdquisicion::subPara() {
     // From this moment nothing more is taken or stored, and the board is let go of (its rest
     // sequence queued).
     tmrSegundo->stop();
-    const bool bTeniaPlaca = bPropiedad || frmAdquisicionActiva == this;
-    bPropiedad = false;
+    const bool bTeniaPlaca = bPropiedad();
     iEstadoAdquisicion = fntEstadoSiguiente(OrdenAdquisicion::Para, iEstadoAdquisicion);
     subHabilitaBarras(false);
     if (bTeniaPlaca) {
@@ -144,12 +145,12 @@ void frmAdquisicion::subSueltaPlaca() {
     // An idle or finished window that does not hold the board has nothing to stop.
     const bool bActiva = iEstadoAdquisicion == kEstadoEnMarcha ||
                          iEstadoAdquisicion == kEstadoGrabando || iEstadoAdquisicion == kEstadoPausa;
-    if (bCerrada || (!bActiva && !bPropiedad && frmAdquisicionActiva != this)) {
+    if (bCerrada || (!bActiva && !bPropiedad())) {
         return;
     }
     subPara();
     if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
-        principal->subAjustaEstadoAdquisicion(this, iEstadoAdquisicion, false);
+        principal->subAjustaEstadoAdquisicion(this, iEstadoAdquisicion);
     }
 }
 
@@ -164,7 +165,7 @@ void frmAdquisicion::evParaAdquisicion() {
     }
     IVentanaPrincipal* principal = fntVentanaPrincipal();
     if (principal != nullptr) {
-        principal->subAjustaEstadoAdquisicion(this, kEstadoFinalizado, false);
+        principal->subAjustaEstadoAdquisicion(this, kEstadoFinalizado);
     }
     if (bGrababa && fntPreguntaGuardar()) {
         // The program may have been ended while the question was up: it has saved what it had.
@@ -179,24 +180,26 @@ void frmAdquisicion::evParaAdquisicion() {
 
 bool frmAdquisicion::fntPuedeEstimular() const {
     // Only the window that owns the board stimulates, and only while its bars are usable.
-    return !bCerrada && frmAdquisicionActiva == this && fntBarrasHabilitadas(iEstadoAdquisicion);
+    return !bCerrada && bPropiedad() && fntBarrasHabilitadas(iEstadoAdquisicion);
 }
 
-void frmAdquisicion::subEnviaOrdenes(const QList<std::optional<QByteArray>>& ordenes,
-                                     QScrollBar* barra) {
+void frmAdquisicion::subFijaEstimulo(QScrollBar* barra) {
     IVentanaPrincipal* principal = fntVentanaPrincipal();
     bool bEnviadas = false;
     if (principal != nullptr && fntPuedeEstimular()) {
         SesionPlaca& sesion = principal->fntSesionPlaca();
         QPointer<frmAdquisicion> ventana = this;
+        const auto movido =
+            barra == vscFrecuencia ? SesionPlaca::Mando::Frecuencia : SesionPlaca::Mando::Amplitud;
         try {
-            bEnviadas = sesion.envia(this, ordenes,
-                                     [ventana, barra](const std::optional<ErrorSerie>& error) {
-                                         if (ventana) {
-                                             --ventana->iEnviosEnCurso;
-                                             ventana->subFinEnvioBarra(barra, error);
-                                         }
-                                     });
+            bEnviadas = sesion.fijaEstimulo(
+                this, movido, intValorFrecuencia, intValorAmplitud,
+                [ventana, barra](const std::optional<ErrorSerie>& error) {
+                    if (ventana) {
+                        --ventana->iEnviosEnCurso;
+                        ventana->subFinEnvioBarra(barra, error);
+                    }
+                });
         } catch (const ErrorSerie& error) {
             subFinEnvioBarra(barra, error);
             return;
@@ -222,7 +225,7 @@ void frmAdquisicion::subFinEnvioBarra(QScrollBar* barra, const std::optional<Err
             !principal->fntSesionPlaca().puerto().dispositivoPerdidoDesdeApertura() &&
             error->numero() != errores_serie::kDispositivoPerdido &&
             error->numero() != errores_serie::kPuertoCerrado) {
-            subMensajeError(this, error->textoMensaje());
+            subAvisoError(this, error->textoMensaje());
         }
         if (bCerrada) {
             return;
@@ -246,11 +249,7 @@ void frmAdquisicion::vscAmplitud_Change() {
     intValorAmplitud = static_cast<int16_t>(fntAjusteBarra(vscAmplitud));
     lblAmplitud->setText(fntTextoAmplitud(intValorAmplitud));
     subNotaCambioEstimulo();
-    QList<std::optional<QByteArray>> ordenes = {fntTramaAmplitud(intValorAmplitud)};
-    if (intValorFrecuencia == 0) {
-        ordenes.append(fntTramaAmplitud(0));
-    }
-    subEnviaOrdenes(ordenes, vscAmplitud);
+    subFijaEstimulo(vscAmplitud);
 }
 
 void frmAdquisicion::vscFrecuencia_Change() {
@@ -261,15 +260,7 @@ void frmAdquisicion::vscFrecuencia_Change() {
     intValorFrecuencia = static_cast<int16_t>(fntAjusteBarra(vscFrecuencia));
     lblFrecuencia->setText(fntTextoFrecuencia(intValorFrecuencia));
     subNotaCambioEstimulo();
-    if (intValorFrecuencia != 0) {
-        subEnviaOrdenes(
-            {fntTramaFrecuencia(intTablaDivisores[static_cast<std::size_t>(intValorFrecuencia)]),
-             fntTramaAmplitud(intValorAmplitud)},
-            vscFrecuencia);
-    } else {
-        subEnviaOrdenes({fntTramaFrecuencia(intTablaDivisores[1]), fntTramaAmplitud(0)},
-                        vscFrecuencia);
-    }
+    subFijaEstimulo(vscFrecuencia);
 }
 
 // --- Samples and counters ---

@@ -25,8 +25,7 @@ frmAdquisicion::ResultadoGrabacion frmAdquisicion::fntGraba() {
     OperacionEnCurso operacion(this);
     frmFormatoGrabacion dialogo(this);
     dialogo.setWindowTitle(QStringLiteral("Formato Grabación"));
-    dialogo.exec();
-    if (bCerrada || dialogo.bSalidaVentana) {
+    if (!fntEjecutaModal(dialogo, this).sigue() || bCerrada || dialogo.bSalidaVentana) {
         return ResultadoGrabacion::Cancelada;
     }
     const QString ruta = strDirectorioExperimento + QStringLiteral("/") + strFicheroExperimento +
@@ -166,7 +165,7 @@ void frmAdquisicion::subCerrarVentana() {
         }
     }
     if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
-        principal->subAjustaEstadoAdquisicion(nullptr, 0, false);
+        principal->subAjustaEstadoAdquisicion(nullptr, 0);
     }
 }
 

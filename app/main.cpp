@@ -3,6 +3,7 @@
 #include "shell/frm_inicio.h"
 #include "shell/frm_mdi_principal.h"
 #include "shell/senales_terminacion.h"
+#include "stimulator/sesion_placa.h"
 #include "common/traducciones.h"
 
 #include <QApplication>
@@ -25,9 +26,12 @@ int main(int argc, char** argv) {
         qWarning("Orvanto: no se encuentran las traducciones de Qt al español (qtbase_es.qm)");
     }
 
+    // The board session outlives both windows: the start window tests the port through it, the
+    // main window reaches the board through it.
+    SesionPlaca sesion;
     std::unique_ptr<frmMDIPrincipal> principal;
-    frmInicio inicio([&principal] {
-        auto ventana = std::make_unique<frmMDIPrincipal>(fntFabricaVentanas());
+    frmInicio inicio(sesion, [&principal, &sesion] {
+        auto ventana = std::make_unique<frmMDIPrincipal>(fntFabricaVentanas(), &sesion);
         ventana->subCarga(); // throws when the port cannot be taken: the start window reports it
         // Without a window manager (a virtual display) maximising does nothing: fill the screen.
         if (QScreen* pantalla = QGuiApplication::primaryScreen()) {

@@ -1,6 +1,10 @@
 #include "common/dialogos.h"
 
+#include "common/ventana_principal.h"
+
 #include <QAbstractButton>
+#include <QDialog>
+#include <QPointer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -32,17 +36,45 @@ QMessageBox::StandardButton fntMensaje(const PeticionMensaje& peticion) {
             b->setText(texto);
         }
     }
-    return static_cast<QMessageBox::StandardButton>(caja.exec());
+    return static_cast<QMessageBox::StandardButton>(fntEjecutaModal(caja, nullptr).codigo);
 }
 
-void subMensajeError(QWidget* padre, const QString& strTexto) {
+namespace {
+PeticionMensaje fntPeticionError(QWidget* padre, const QString& strTexto) {
     PeticionMensaje peticion;
     peticion.padre = padre;
     peticion.icono = QMessageBox::Critical;
     peticion.titulo = QStringLiteral("Error");
     peticion.texto = strTexto;
     peticion.botones = QMessageBox::Ok;
-    fntMensaje(peticion);
+    return peticion;
+}
+} // namespace
+
+void subMensajeError(QWidget* padre, const QString& strTexto) {
+    fntMensaje(fntPeticionError(padre, strTexto));
+}
+
+void subAvisoError(QWidget* padre, const QString& strTexto) {
+    const PeticionMensaje peticion = fntPeticionError(padre, strTexto);
+    if (g_respuestaMensaje) {
+        g_respuestaMensaje(peticion);
+        return;
+    }
+    auto* caja = new QMessageBox(peticion.icono, peticion.titulo, peticion.texto, peticion.botones,
+                                 peticion.padre);
+    caja->setAttribute(Qt::WA_DeleteOnClose);
+    caja->open();
+}
+
+ResultadoModal fntEjecutaModal(QDialog& dialogo, const QObject* ventana) {
+    const QPointer<const QObject> guarda = ventana;
+    ResultadoModal resultado;
+    resultado.codigo = dialogo.exec();
+    resultado.bVentanaSigue = ventana == nullptr || !guarda.isNull();
+    const IVentanaPrincipal* principal = fntVentanaPrincipal();
+    resultado.bProgramaSigue = principal == nullptr || !principal->fntTerminando();
+    return resultado;
 }
 
 QString fntDialogoFichero(const PeticionFichero& peticion) {

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QDialog;
+class QObject;
 class QWidget;
 
 struct PeticionMensaje {
@@ -37,6 +39,22 @@ void subCentraEnPantalla(QWidget* ventana);
 QMessageBox::StandardButton fntMensaje(const PeticionMensaje& peticion);
 // "Error" message box with the error icon and an OK button.
 void subMensajeError(QWidget* padre, const QString& strTexto);
+// The same message without waiting for it (raised from a serial or timer callback): the box opens
+// and the caller goes on at once; it goes away when it is answered.
+void subAvisoError(QWidget* padre, const QString& strTexto);
+
+// What a modal dialog leaves behind: its result, and whether the window it was raised for (its
+// owner; null for none) and the program are still there to act on it.
+struct ResultadoModal {
+    int codigo = 0;
+    bool bVentanaSigue = false;
+    bool bProgramaSigue = false;
+    bool sigue() const { return bVentanaSigue && bProgramaSigue; }
+};
+// Runs a modal dialog. Everything the event loop does meanwhile may have happened: the caller acts
+// on the result only when sigue(), and reads its own state again before it does.
+ResultadoModal fntEjecutaModal(QDialog& dialogo, const QObject* ventana);
+
 // Shows a file dialog; returns the chosen full path, or an empty text when it was cancelled.
 QString fntDialogoFichero(const PeticionFichero& peticion);
 

@@ -28,10 +28,10 @@ public:
     // Graph mode 0..3, shared by both kinds.
     int16_t iModoGraficos = 0;
 
-    // Public members of an acquisition window that the main window and the receive path read.
-    // A history window leaves them at their first values.
+    // Public members of an acquisition window that the main window and the board session read
+    // (whether the window owns the board is the session's to say). A history window leaves them at
+    // their first values.
     int16_t iEstadoAdquisicion = 0; // 0 idle, 1 running, 2 paused, 3 finished, 4 recording
-    bool bPropiedad = false;        // the window owns the acquisition
     int16_t intValorAmplitud = 0;   // 0..255
     int16_t intValorFrecuencia = 0; // 0..58
 

@@ -1,10 +1,7 @@
 #include "common/mod_global.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <cmath>
 #include <cstdlib>
@@ -16,14 +13,6 @@ QString strRutaAplicacion;
 QString strDirectorioDatos;
 double dblMinimoFuerzaDefecto = 0;
 double dblMaximoFuerzaDefecto = 0;
-namespace {
-QPointer<frmVentanaHija> g_adquisicionActiva;
-}
-const QPointer<frmVentanaHija>& frmAdquisicionActiva = g_adquisicionActiva;
-
-void subFijaAdquisicionActiva(frmVentanaHija* ventana) {
-    g_adquisicionActiva = ventana;
-}
 int32_t lngContadorVentanas = 0;
 int16_t intVentanasAbiertas = 0;
 
@@ -35,7 +24,6 @@ void subReiniciaGlobales() {
     strDirectorioDatos.clear();
     dblMinimoFuerzaDefecto = 0;
     dblMaximoFuerzaDefecto = 0;
-    g_adquisicionActiva = nullptr;
     lngContadorVentanas = 0;
     intVentanasAbiertas = 0;
 }
@@ -85,24 +73,6 @@ uint32_t fntRelojMilisegundos() {
     // Offset by one so that the count never reads 0 at start; skip 0 when it wraps.
     auto valor = static_cast<uint32_t>(reloj.elapsed() + 1);
     return valor == 0 ? 1u : valor;
-}
-
-void subEspera(int32_t& lngMilisegundos) {
-    const uint32_t inicio = fntRelojMilisegundos();
-    const auto transcurrido = [inicio] { return static_cast<int64_t>(fntRelojMilisegundos() - inicio); };
-    // Yield at least once, also for a wait of 0 ms.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    while (transcurrido() < lngMilisegundos) {
-        // Sleep in a local event loop until the time is up: events (serial input, timers, user
-        // input) are handled meanwhile and no core is burnt.
-        QEventLoop bucle;
-        QTimer temporizador;
-        temporizador.setSingleShot(true);
-        temporizador.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&temporizador, &QTimer::timeout, &bucle, &QEventLoop::quit);
-        temporizador.start(static_cast<int>(lngMilisegundos - transcurrido()));
-        bucle.exec();
-    }
 }
 
 QString fntLeeVariableEntorno(const QString& strNombre) {

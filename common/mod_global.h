@@ -2,14 +2,11 @@
 #pragma once
 
 #include <QDateTime>
-#include <QPointer>
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <functional>
-
-#include "common/frm_ventana_hija.h"
 
 // Number of entries of the divisor table (indices 0 to 58).
 inline constexpr int kNumeroDivisores = 59;
@@ -31,11 +28,6 @@ extern QString strDirectorioDatos;
 // Default force range of a new window.
 extern double dblMinimoFuerzaDefecto;
 extern double dblMaximoFuerzaDefecto;
-// The acquisition window that owns the board and receives its samples, or none. Guarded: it reads
-// as null once that window has been destroyed. Read-only: the board session alone changes it,
-// through subFijaAdquisicionActiva (tests use that too, to stand in for a session).
-extern const QPointer<frmVentanaHija>& frmAdquisicionActiva;
-void subFijaAdquisicionActiva(frmVentanaHija* ventana);
 // Number of the next child window (also the handle of its sample buffer).
 extern int32_t lngContadorVentanas;
 // Child windows created in this run; never decreased.
@@ -53,12 +45,6 @@ void subLlenaTablaDivisores();
 uint32_t fntRelojMilisegundos();
 // Tests stand in for the clock (a source that must never return 0); an empty function restores it.
 void subFijaRelojMilisegundos(std::function<uint32_t()> fuente);
-
-// Waits at least lngMilisegundos milliseconds, running the event loop at least once, without
-// burning a core. Nothing in the program calls it any more (the serial control paces the bytes of
-// its frames from a timer of its own); tests use it to let the event loop run for a while.
-void subEspera(int32_t& lngMilisegundos);
-inline void subEspera(int32_t&& lngMilisegundos) { subEspera(lngMilisegundos); }
 
 // Value of an environment variable; empty when it does not exist or needs more than 254
 // characters (the 255-character buffer rule, terminating NUL included).

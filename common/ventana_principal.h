@@ -14,11 +14,13 @@ class IVentanaPrincipal {
 public:
     virtual ~IVentanaPrincipal() = default;
 
-    // Availability of menus and toolbar for a window, its state and its ownership flag.
-    virtual void subAjustaEstadoAdquisicion(frmVentanaHija* frmVentana, int16_t iEstadoAdquisicion,
-                                            bool bPropiedad) = 0;
-    // The board session: the serial control through which the board is reached, and who owns it.
+    // Availability of menus and toolbar for a window and its state (whether it owns the board is
+    // the board session's to say).
+    virtual void subAjustaEstadoAdquisicion(frmVentanaHija* frmVentana,
+                                            int16_t iEstadoAdquisicion) = 0;
+    // The board session: who owns the board, and the only way to it.
     virtual SesionPlaca& fntSesionPlaca() = 0;
+    virtual const SesionPlaca& fntSesionPlaca() const = 0;
     // Text of a status bar panel (1 elapsed time, 2 samples per second, 3 free buffer).
     virtual void subEscribePanel(int iPanel, const QString& strTexto) = 0;
     // The child window that has the focus inside the main window, or null.

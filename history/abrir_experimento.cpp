@@ -115,7 +115,7 @@ void subAbrirExperimento(IVentanaPrincipal& principal) {
             formato.strPuntoDecimal = formatoFichero->strPuntoDecimal;
             formato.strSeparacion = formatoFichero->strSeparacion;
         }
-        formato.exec();
+        const ResultadoModal resultado = fntEjecutaModal(formato, padre);
 
         ReservaBuffer reserva(lngContadorVentanas);
         if (!reserva.fntReserva()) {
@@ -123,8 +123,8 @@ void subAbrirExperimento(IVentanaPrincipal& principal) {
                             QStringLiteral("Error: No es posible reservar memoria para grabación"));
             return;
         }
-        if (formato.bSalidaVentana) {
-            return; // cancelled: the reservation is given back
+        if (!resultado.sigue() || formato.bSalidaVentana) {
+            return; // cancelled, or the program is ending: the reservation is given back
         }
 
         std::array<char, kTamanoTextoBuffer> szNombreInterno{};

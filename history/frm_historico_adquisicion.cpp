@@ -202,7 +202,7 @@ void frmHistoricoAdquisicion::paintEvent(QPaintEvent* event) {
 
 void frmHistoricoAdquisicion::subAvisaActivacion() {
     if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
-        principal->subAjustaEstadoAdquisicion(this, 0, false);
+        principal->subAjustaEstadoAdquisicion(this, 0);
         principal->subEscribePanel(3, QString());
     }
 }
@@ -218,7 +218,7 @@ void frmHistoricoAdquisicion::closeEvent(QCloseEvent* event) {
 void frmHistoricoAdquisicion::subCerrarVentana() {
     bCancelaCierre = false;
     if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
-        principal->subAjustaEstadoAdquisicion(nullptr, 0, false);
+        principal->subAjustaEstadoAdquisicion(nullptr, 0);
     }
     subLiberaRecursos();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
@@ -278,8 +278,8 @@ void frmHistoricoAdquisicion::evPropiedadesVentana() {
     propiedades.dblValorMinimoFuerza = minimo;
     propiedades.strUnidadFuerza = fntUnidadFuerza(calibracion_);
     propiedades.iSegundos = iSegundosPagina;
-    propiedades.exec();
-    if (propiedades.bSalida) {
+    // The window may have closed, or the program be ending, while the dialog was up.
+    if (fntEjecutaModal(propiedades, this).sigue() && propiedades.bSalida) {
         iModoGraficos = propiedades.iModoGrafico;
         dblValorMinimoFuerza = propiedades.dblValorMinimoFuerza;
         dblValorMaximoFuerza = propiedades.dblValorMaximoFuerza;

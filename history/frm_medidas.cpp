@@ -186,8 +186,7 @@ void frmMedidas::btnExportar_Click() {
         formato.strPuntoDecimal = QStringLiteral(".");
         formato.strSeparacion = QStringLiteral(",");
     }
-    formato.exec();
-    if (formato.bSalidaVentana) {
+    if (!fntEjecutaModal(formato, this).sigue() || formato.bSalidaVentana) {
         return;
     }
     if (!tabla().fntExporta(strRuta, formato.strPuntoDecimal, formato.strSeparacion)) {

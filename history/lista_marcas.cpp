@@ -1,5 +1,7 @@
 #include "history/lista_marcas.h"
 
+#include "common/dialogos.h"
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -34,13 +36,14 @@ std::optional<int> fntEligeMarca(QWidget* padre, const QStringList& lineas) {
     QObject::connect(cmdIr, &QPushButton::clicked, dialogo, &QDialog::accept);
     QObject::connect(cmdCancelar, &QPushButton::clicked, dialogo, &QDialog::reject);
     QObject::connect(lista, &QListWidget::itemActivated, dialogo, &QDialog::accept);
-    const int resultado = dialogo->exec();
-    if (!dialogo) {
+    const ResultadoModal resultado = fntEjecutaModal(*dialogo, padre);
+    if (!dialogo || !resultado.sigue()) {
+        delete dialogo;
         return std::nullopt;
     }
     const int fila = lista->currentRow();
     delete dialogo;
-    if (resultado != QDialog::Accepted || fila < 0) {
+    if (resultado.codigo != QDialog::Accepted || fila < 0) {
         return std::nullopt;
     }
     return fila;

@@ -42,11 +42,14 @@ awk '/^\[modelo\]/ {
             if (kv[1] == "eventos") eventos += kv[2]
             if (kv[1] == "violaciones") { if (kv[2] > 0) { malas++; eventosMalos += ev } }
             if (kv[1] == "eventos") ev = kv[2]
+            if (kv[1] == "latencia_max_ms" && kv[2] + 0 > latencia) latencia = kv[2] + 0
+            if (kv[1] == "escritores" && kv[2] + 0 > escritores) escritores = kv[2] + 0
         }
      }
      END {
         printf "\n%d secuencias, %d eventos; %d secuencias con alguna violación, %d secuencias (%d eventos) limpias\n",
                n, eventos, malas, n - malas, eventos - eventosMalos
+        printf "respuesta más lenta: %d ms; escritores en las líneas: %d\n", latencia, escritores
      }' "$registros"/*.log
 esperadas=$secuencias
 hechas=$(grep -h -c '^\[modelo\]' "$registros"/*.log | awk '{s += $1} END {print s + 0}')

@@ -161,8 +161,6 @@ Distribucion fntDistribucion(TipoVentana tipo, int16_t iEstadoAdquisicion, bool 
                 d.botones[static_cast<std::size_t>(n - 1)].habilitado = false;
             }
             d.opciones[kTituloHerramientas][2].habilitado = false;
-        } else {
-            d.bDescartaMuestras = (iEstadoAdquisicion == 2);
         }
     } else if (bOtraPropietaria) {
         // Whatever window is in front, the port does not change under the window that owns it.

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 // Kind of the window a layout is for.
 enum class TipoVentana { Ninguna, Historico, Adquisicion };
@@ -48,9 +47,6 @@ struct Distribucion {
     std::array<std::array<EstadoControl, kMaximoOpciones>, kNumeroTitulos> opciones{};
     std::array<EstadoControl, kNumeroBotones> botones{}; // [0] is button 1
 
-    // No value: leave bDescartaMuestras as it was.
-    std::optional<bool> bDescartaMuestras;
-
     const EstadoControl& opcion(Titulo titulo, int indice) const {
         return opciones[static_cast<std::size_t>(titulo)][static_cast<std::size_t>(indice)];
     }
@@ -66,7 +62,8 @@ struct Distribucion {
 //
 // One window at a time owns the board, from its start or record command until it finishes or
 // closes: while another window does, none of this window's acquisition commands (menu entries and
-// buttons) nor the port change can be used, and the discard flag is left to the owner's own calls.
+// buttons) nor the port change can be used. The table has no effect of its own (the board session
+// drops the samples of a paused owner).
 // With a history window or no window in front, the port change cannot be used either.
 //
 // The force calibration is for the window that owns the board, whatever window is in front, and

@@ -3,7 +3,7 @@
 #include "common/dialogos.h"
 #include "common/mod_global.h"
 #include "shell/mod_rescate.h"
-#include "stimulator/mod_control_pic.h"
+#include "stimulator/sesion_placa.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -145,8 +145,8 @@ QString fntPreparaDirectorioDatos(const QString& strEscritorio) {
     return datos;
 }
 
-frmInicio::frmInicio(AbrePrincipal abrePrincipal, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
+frmInicio::frmInicio(SesionPlaca& sesion, AbrePrincipal abrePrincipal, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), sesion_(sesion),
       abrePrincipal_(std::move(abrePrincipal)) {
     setObjectName(QStringLiteral("frmInicio"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -270,14 +270,10 @@ void frmInicio::btnAceptar_Click() {
             const int indice = comPuertoSerie->currentIndex();
             intPuertoSerie = indice < 0 ? int16_t{2} : static_cast<int16_t>(indice + 1);
             // Prove that the port exists and is free; nothing is written to the board.
-            subAbrePuertoSerie(mscPuertoSerie);
-            mscPuertoSerie.setPortOpen(false);
+            sesion_.compruebaPuerto();
             abrePrincipal_();
             bAbierta = true;
         } catch (const ErrorSerie& error) {
-            if (mscPuertoSerie.PortOpen()) {
-                mscPuertoSerie.setPortOpen(false);
-            }
             PeticionMensaje peticion;
             peticion.padre = this;
             peticion.icono = QMessageBox::Critical;

@@ -3,8 +3,6 @@
 // the user choose and test the board's serial port before the main window opens.
 #pragma once
 
-#include "stimulator/serial_control.h"
-
 #include <QLockFile>
 #include <QString>
 #include <QWidget>
@@ -16,6 +14,7 @@ class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QToolButton;
+class SesionPlaca;
 
 // The lock that marks this program as running, as far as it could be taken.
 struct BloqueoInstancia {
@@ -38,10 +37,11 @@ class frmInicio : public QWidget {
     Q_OBJECT
 public:
     // abrePrincipal opens and shows the main window; it throws ErrorSerie when the main window
-    // cannot take the port.
+    // cannot take the port. The port is tested through the program's board session, which the
+    // main window then uses.
     using AbrePrincipal = std::function<void()>;
 
-    explicit frmInicio(AbrePrincipal abrePrincipal, QWidget* parent = nullptr);
+    frmInicio(SesionPlaca& sesion, AbrePrincipal abrePrincipal, QWidget* parent = nullptr);
     ~frmInicio() override;
 
     // The load sequence; it tells the user about recordings rescued at the last end of the program
@@ -62,12 +62,12 @@ public:
     QToolButton* Command1 = nullptr;
     QLabel* lblTitle = nullptr;
     QLabel* lblVersion = nullptr;
-    SerialControl mscPuertoSerie;
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
 
 private:
+    SesionPlaca& sesion_;
     AbrePrincipal abrePrincipal_;
     std::unique_ptr<QLockFile> bloqueo_;
     int intCodigoSalida_ = 0;

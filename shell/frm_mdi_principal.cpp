@@ -6,9 +6,6 @@
 #include "common/frm_ventana_hija.h"
 #include "shell/imagenes.h"
 #include "common/mod_global.h"
-#include "stimulator/frm_puerto_serie.h"
-#include "stimulator/mod_control_pic.h"
-#include "stimulator/muestra.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -22,6 +19,8 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
+
+#include <cstdlib>
 
 namespace {
 
@@ -52,8 +51,10 @@ bool fntSigueAbierta(const frmVentanaHija* ventana) {
     return marco != nullptr ? !marco->isHidden() : !ventana->isHidden();
 }
 
-frmMDIPrincipal::frmMDIPrincipal(FabricaVentanas fabrica, QWidget* parent)
-    : QMainWindow(parent), fabrica_(std::move(fabrica)), listImagenes_(fntListImagenes()) {
+frmMDIPrincipal::frmMDIPrincipal(FabricaVentanas fabrica, SesionPlaca* sesion)
+    : fabrica_(std::move(fabrica)),
+      sesionPropia_(sesion == nullptr ? std::make_unique<SesionPlaca>() : nullptr),
+      sesion_(sesion != nullptr ? *sesion : *sesionPropia_), listImagenes_(fntListImagenes()) {
     setObjectName(QStringLiteral("frmMDIPrincipal"));
     setWindowTitle(QStringLiteral("Orvanto"));
     area_ = new QMdiArea(this);
@@ -61,17 +62,39 @@ frmMDIPrincipal::frmMDIPrincipal(FabricaVentanas fabrica, QWidget* parent)
     area_->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(area_);
 
-    subCreaMenus();
-    subCreaBarraHerramientas();
-    subCreaBarraEstado();
+    ControlesPrincipal::Ordenes ordenes;
+    ordenes.opcion = [this](Titulo titulo, int indice) {
+        switch (titulo) {
+        case kTituloArchivo:
+            menuArchivoOpciones_Click(indice);
+            break;
+        case kTituloAccionesAdquisicion:
+            menuAccionesAdquisicionOpciones_Click(indice);
+            break;
+        case kTituloAccionesHistorico:
+            menuAccionesHistoricoOpciones_Click(indice);
+            break;
+        case kTituloHerramientas:
+            menuHerramientasOpciones_Click(indice);
+            break;
+        case kTituloAyuda:
+            menuAyudaOpciones_Click(indice);
+            break;
+        default:
+            break;
+        }
+    };
+    ordenes.boton = [this](int n) { toolBarraHerramientas_ButtonClick(n); };
+    controles_ =
+        std::make_unique<ControlesPrincipal>(*this, *area_, listImagenes_, std::move(ordenes));
+    salida_ = std::make_unique<SalidaPrincipal>(*this);
 
-    connect(&mscPuertoSerie, &SerialControl::OnComm, this, &frmMDIPrincipal::mscPuertoSerie_OnComm);
     connect(&sesion_, &SesionPlaca::dispositivoPerdido, this,
             &frmMDIPrincipal::subDispositivoPerdido, Qt::QueuedConnection);
     connect(&sesion_, &SesionPlaca::errorReposo, this,
             [this](const QString& texto) {
                 if (!fntTerminando()) {
-                    subMensajeError(this, texto);
+                    subAvisoError(this, texto);
                 }
             },
             Qt::QueuedConnection);
@@ -84,8 +107,8 @@ frmMDIPrincipal::frmMDIPrincipal(FabricaVentanas fabrica, QWidget* parent)
 }
 
 frmMDIPrincipal::~frmMDIPrincipal() {
-    disconnect(&mscPuertoSerie, nullptr, this, nullptr);
-    // The children go while the serial control and this window are still whole.
+    disconnect(&sesion_, nullptr, this, nullptr);
+    // The children go while the board session and this window are still whole.
     delete area_;
     area_ = nullptr;
     if (fntVentanaPrincipal() == this) {
@@ -97,71 +120,73 @@ frmMDIPrincipal::~frmMDIPrincipal() {
 // Load
 
 void frmMDIPrincipal::subCarga() {
-    bCancelaCierre = true;
+    salida_->estado().carga();
     lngContadorVentanas = 0;
-    subAjustaEstadoAdquisicion(nullptr, 0, false);
+    subAjustaEstadoAdquisicion(nullptr, 0);
     subIndicadoresPuerto(intPuertoSerie);
-
-    mscPuertoSerie.setCommPort(intPuertoSerie);
-    mscPuertoSerie.setSettings(strConfiguracionPuerto);
-    mscPuertoSerie.setInputLen(1);
-    mscPuertoSerie.setRThreshold(1);
 
     dblMinimoFuerzaDefecto = 0;
     dblMaximoFuerzaDefecto = 5;
 
-    try {
-        subAbrePuertoSerie(mscPuertoSerie);
-        // The port closes once the rest sequence is out.
-        sesion_.reposa();
-    } catch (...) {
-        // Never leave the port held when the load fails.
-        try {
-            if (mscPuertoSerie.PortOpen()) {
-                mscPuertoSerie.setPortOpen(false);
-            }
-        } catch (...) {
-        }
-        throw;
-    }
-    bDescartaMuestras = false;
+    // The port (intPuertoSerie) is opened, the rest sequence queued, and the port closes once it
+    // is out. When the port cannot be opened, it is left closed.
+    sesion_.reposa();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The exit (shell/salida_principal.h)
+
+void frmMDIPrincipal::subSalirAplicacion() {
+    salida_->subSalir();
+}
+
+void frmMDIPrincipal::closeEvent(QCloseEvent* evento) {
+    salida_->alCerrar(evento);
+}
+
+void frmMDIPrincipal::subTerminaPorSistema() {
+    salida_->subTermina(0);
+}
+
+void frmMDIPrincipal::subTerminaPorFallo() {
+    salida_->subTermina(EXIT_FAILURE);
+}
+
+bool frmMDIPrincipal::fntTerminando() const {
+    return salida_->estado().terminando();
 }
 
 // ---------------------------------------------------------------------------------------------
 // What the children use
 
 void frmMDIPrincipal::subAjustaEstadoAdquisicion(frmVentanaHija* frmVentana,
-                                                 int16_t iEstadoAdquisicion, bool bPropiedad) {
-    const Distribucion d = fntDistribucionPara(frmVentana, iEstadoAdquisicion, bPropiedad);
-    subAplicaDistribucion(d);
-    if (d.bDescartaMuestras) {
-        bDescartaMuestras = *d.bDescartaMuestras;
-    }
+                                                 int16_t iEstadoAdquisicion) {
+    subAplicaDistribucion(fntDistribucionPara(frmVentana, iEstadoAdquisicion));
 }
 
-Distribucion frmMDIPrincipal::fntDistribucionPara(frmVentanaHija* ventana, int16_t iEstado,
-                                                  bool bPropiedad) const {
+Distribucion frmMDIPrincipal::fntDistribucionPara(frmVentanaHija* ventana, int16_t iEstado) const {
     TipoVentana tipo = TipoVentana::Ninguna;
     if (ventana != nullptr) {
         tipo = ventana->esAdquisicion() ? TipoVentana::Adquisicion : TipoVentana::Historico;
     }
-    frmVentanaHija* propietaria = frmAdquisicionActiva.data();
+    frmVentanaHija* propietaria = sesion_.propietaria();
+    const bool bPropiedad = propietaria != nullptr && propietaria == ventana;
     const bool bOtra = propietaria != nullptr && propietaria != ventana;
-    const bool bCalibrable =
-        propietaria != nullptr && !bSaliendo_ && fntRecibeMuestras(propietaria->iEstadoAdquisicion);
-    return fntDistribucion(tipo, iEstado, bPropiedad, mscPuertoSerie.PortOpen(), bOtra,
+    const bool bCalibrable = propietaria != nullptr && !salida_->estado().saliendo() &&
+                             fntRecibeMuestras(propietaria->iEstadoAdquisicion);
+    return fntDistribucion(tipo, iEstado, bPropiedad, sesion_.puerto().PortOpen(), bOtra,
                            bCalibrable);
 }
 
 Distribucion frmMDIPrincipal::fntDistribucionDe(frmVentanaHija* ventana) const {
     if (ventana != nullptr && ventana->esAdquisicion()) {
-        return fntDistribucionPara(ventana, ventana->iEstadoAdquisicion, ventana->bPropiedad);
+        return fntDistribucionPara(ventana, ventana->iEstadoAdquisicion);
     }
-    return fntDistribucionPara(ventana, 0, false);
+    return fntDistribucionPara(ventana, 0);
 }
 
 bool frmMDIPrincipal::fntOrdenPermitida(frmVentanaHija* ventana, int indice) const {
-    if (ventana == nullptr || !ventana->esAdquisicion() || bSaliendo_) {
+    if (ventana == nullptr || !ventana->esAdquisicion() || salida_->estado().saliendo()) {
         return false;
     }
     const Distribucion d = fntDistribucionDe(ventana);
@@ -249,7 +274,7 @@ void frmMDIPrincipal::subIndicadoresPuerto(int16_t intPuerto) {
 
 void frmMDIPrincipal::toolBarraHerramientas_ButtonClick(int n) {
     // While the program is leaving, nothing new is started.
-    if (bSaliendo_) {
+    if (salida_->estado().saliendo()) {
         return;
     }
     switch (n) {
@@ -286,7 +311,7 @@ void frmMDIPrincipal::toolBarraHerramientas_ButtonClick(int n) {
 }
 
 void frmMDIPrincipal::menuArchivoOpciones_Click(int Index) {
-    if (bSaliendo_) {
+    if (salida_->estado().saliendo()) {
         return;
     }
     frmVentanaHija* activa = fntVentanaActiva();
@@ -334,7 +359,7 @@ void frmMDIPrincipal::menuArchivoOpciones_Click(int Index) {
 }
 
 void frmMDIPrincipal::menuAccionesAdquisicionOpciones_Click(int Index) {
-    if (bSaliendo_) {
+    if (salida_->estado().saliendo()) {
         return;
     }
     switch (Index) {
@@ -361,7 +386,7 @@ void frmMDIPrincipal::menuAccionesAdquisicionOpciones_Click(int Index) {
 }
 
 void frmMDIPrincipal::menuAccionesHistoricoOpciones_Click(int Index) {
-    if (bSaliendo_) {
+    if (salida_->estado().saliendo()) {
         return;
     }
     frmVentanaHija* activa = fntVentanaActiva();
@@ -390,7 +415,7 @@ void frmMDIPrincipal::menuAccionesHistoricoOpciones_Click(int Index) {
 }
 
 void frmMDIPrincipal::menuHerramientasOpciones_Click(int Index) {
-    if (bSaliendo_) {
+    if (salida_->estado().saliendo()) {
         return;
     }
     switch (Index) {
@@ -399,24 +424,15 @@ void frmMDIPrincipal::menuHerramientasOpciones_Click(int Index) {
             activa->evPropiedadesVentana();
         }
         break;
-    case 2: {
-        // Not while a window owns the board or its port is still busy with the board's last frames,
-        // nor a second time while the dialog is up, whichever way the command came: the end of the
-        // program waits for the one dialog's frames.
-        if (sesion_.propietaria() != nullptr || mscPuertoSerie.PortOpen() || dialogoPuerto_) {
-            break;
-        }
-        frmPuertoSerie dialogo(this);
-        dialogoPuerto_ = &dialogo;
-        dialogo.exec();
+    case 2:
+        subCambiaPuerto();
         break;
-    }
     case 4:
         subAbrirExperimento();
         break;
     case kOpcionCalibracion: {
         // For the window that owns the board, while its samples arrive, whatever window is in front.
-        frmVentanaHija* propietaria = frmAdquisicionActiva.data();
+        frmVentanaHija* propietaria = sesion_.propietaria();
         if (!fntDistribucionDe(fntVentanaActiva()).opcion(kTituloHerramientas, Index).habilitado ||
             propietaria == nullptr) {
             break;
@@ -441,12 +457,12 @@ void frmMDIPrincipal::menuHerramientasOpciones_Click(int Index) {
 }
 
 void frmMDIPrincipal::menuAyudaOpciones_Click(int Index) {
-    if (bSaliendo_) {
+    if (salida_->estado().saliendo()) {
         return;
     }
     if (Index == 0) {
         frmAbout dialogo(this);
-        dialogo.exec();
+        fntEjecutaModal(dialogo, this);
     }
 }
 
@@ -508,7 +524,7 @@ void frmMDIPrincipal::subCerrarExperimento() {
         return;
     }
     subOlvidaVentana(activa);
-    subAjustaEstadoAdquisicion(nullptr, 0, false);
+    subAjustaEstadoAdquisicion(nullptr, 0);
     // The frame has already activated another child, whose layout the line above has just undone.
     // It is not left to that child's next repaint, which never comes while all that shows of it is
     // its graph page: the layout is set for it now.
@@ -523,66 +539,6 @@ void frmMDIPrincipal::subAbrirExperimento() {
     }
 }
 
-void frmMDIPrincipal::subSalirAplicacion() {
-    if (bSaliendo_ || bPreguntandoSalida_) {
-        return;
-    }
-    PeticionMensaje pregunta;
-    pregunta.padre = this;
-    pregunta.icono = QMessageBox::Question;
-    pregunta.titulo = QStringLiteral("Atención");
-    pregunta.texto = QStringLiteral("¿Deseas salir de la aplicación?");
-    pregunta.botones = QMessageBox::Yes | QMessageBox::No;
-    bPreguntandoSalida_ = true;
-    const QMessageBox::StandardButton respuesta = fntMensaje(pregunta);
-    bPreguntandoSalida_ = false;
-    if (respuesta != QMessageBox::Yes || bSaliendo_) {
-        return;
-    }
-    bSaliendo_ = true;
-    bCancelaCierre = false;
-    // Sampling stops and the board is let go of before anything is asked: a recording ends where
-    // the exit was confirmed, and the stimulator rests while the prompts wait.
-    subSueltaTodo();
-
-    // Each child closes through its own operation, the active one first. A child that stays (the
-    // user cancelled its save prompt, or its recording was to be saved and could not be) stops the
-    // exit: nothing is lost.
-    for (;;) {
-        if (fntTerminando()) {
-            return;
-        }
-        QPointer<frmVentanaHija> siguiente = fntVentanaActiva();
-        if (!siguiente || !fntSigueAbierta(siguiente)) {
-            siguiente = nullptr;
-            for (QMdiSubWindow* sub : area_->subWindowList()) {
-                auto* hija = qobject_cast<frmVentanaHija*>(sub->widget());
-                if (hija != nullptr && fntSigueAbierta(hija)) {
-                    siguiente = hija;
-                    break;
-                }
-            }
-        }
-        if (!siguiente) {
-            break;
-        }
-        siguiente->subCerrarVentana();
-        if (fntTerminando()) {
-            return;
-        }
-        if (fntSigueAbierta(siguiente)) {
-            bCancelaCierre = true;
-            bSaliendo_ = false;
-            subRefrescaDisponibilidad();
-            return;
-        }
-        subOlvidaVentana(siguiente);
-    }
-
-    // The main window closes once the board is at rest, and the program ends then.
-    close();
-}
-
 void frmMDIPrincipal::subOlvidaVentana(frmVentanaHija* ventana) {
     if (ventana != nullptr) {
         sesion_.libera(ventana);
@@ -592,10 +548,10 @@ void frmMDIPrincipal::subOlvidaVentana(frmVentanaHija* ventana) {
 void frmMDIPrincipal::subRefrescaDisponibilidad() {
     frmVentanaHija* activa = fntVentanaActiva();
     if (activa == nullptr) {
-        subAjustaEstadoAdquisicion(nullptr, 0, false);
+        subAjustaEstadoAdquisicion(nullptr, 0);
     } else if (activa->esAdquisicion()) {
-        subAjustaEstadoAdquisicion(activa, activa->iEstadoAdquisicion, activa->bPropiedad);
+        subAjustaEstadoAdquisicion(activa, activa->iEstadoAdquisicion);
     } else {
-        subAjustaEstadoAdquisicion(activa, 0, false);
+        subAjustaEstadoAdquisicion(activa, 0);
     }
 }

@@ -1,9 +1,6 @@
 #include "stimulator/frm_puerto_serie.h"
 
-#include "common/dialogos.h"
 #include "common/mod_global.h"
-#include "common/ventana_principal.h"
-#include "stimulator/mod_control_pic.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -51,60 +48,17 @@ frmPuertoSerie::frmPuertoSerie(QWidget* parent)
 }
 
 void frmPuertoSerie::btnCancelar_Click() {
-    if (bEnCurso_) {
-        return;
-    }
     bSalida = false;
     done(QDialog::Rejected);
 }
 
 void frmPuertoSerie::btnAceptar_Click() {
-    if (bEnCurso_) {
-        return;
-    }
-    const auto n = static_cast<int16_t>(comSerie->currentIndex() + 1);
-    const auto falla = [this](const ErrorSerie& error) {
-        // The dialog's port is released at once, so that the user can try again.
-        try {
-            if (mscPuertoSerie.PortOpen()) {
-                mscPuertoSerie.setPortOpen(false);
-            }
-        } catch (const ErrorSerie&) {
-        }
-        bEnCurso_ = false;
-        subMensajeError(this, error.textoMensaje());
-    };
-    bEnCurso_ = true;
-    try {
-        mscPuertoSerie.setCommPort(n);
-        mscPuertoSerie.setSettings(strConfiguracionPuerto);
-        mscPuertoSerie.setPortOpen(true);
-        // The rest sequence goes out from the control's timer; the dialog closes once it is out.
-        subEnviaOrdenes(mscPuertoSerie, fntOrdenesReposo(),
-                        [this, n, falla](const std::optional<ErrorSerie>& error) {
-                            if (error) {
-                                falla(*error);
-                                return;
-                            }
-                            subTerminaCambio(n);
-                        });
-    } catch (const ErrorSerie& error) {
-        falla(error);
-    }
+    bSalida = false;
+    done(QDialog::Accepted);
 }
 
-void frmPuertoSerie::subTerminaCambio(int16_t n) {
-    try {
-        mscPuertoSerie.setPortOpen(false);
-    } catch (const ErrorSerie&) {
-    }
-    bEnCurso_ = false;
-    bSalida = false;
-    intPuertoSerie = n;
-    if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
-        principal->subIndicadoresPuerto(intPuertoSerie);
-    }
-    done(QDialog::Accepted);
+int16_t frmPuertoSerie::fntPuertoElegido() const {
+    return static_cast<int16_t>(comSerie->currentIndex() + 1);
 }
 
 void frmPuertoSerie::closeEvent(QCloseEvent* evento) {

@@ -60,47 +60,32 @@ void subAbrePuertoSerie(SerialControl& mscPuerto) {
     mscPuerto.setPortOpen(true);
 }
 
-void subEnviaCaracter(SerialControl& mscPuerto, const QByteArray& strCaracter) {
-    mscPuerto.OutputTramas({strCaracter.left(1)});
-}
-
-void subEnviaTrama(SerialControl& mscPuerto, const QByteArray& strCaracter1,
-                   const QByteArray& strCaracter2, const QByteArray& strCaracter3) {
-    const QByteArray grupo = strCaracter1.left(1) + strCaracter2.left(1) + strCaracter3.left(1);
-    mscPuerto.OutputTramas({grupo + grupo + grupo});
-}
-
-void subEnviaOrdenes(SerialControl& mscPuerto, const QList<std::optional<QByteArray>>& ordenes,
-                     SerialControl::FinTramas fin) {
+QList<QByteArray> fntTramasDe(const QList<std::optional<QByteArray>>& ordenes) {
     QList<QByteArray> tramas;
     for (const std::optional<QByteArray>& orden : ordenes) {
         if (orden) {
             tramas.append(*orden);
         }
     }
-    mscPuerto.OutputTramas(tramas, std::move(fin));
-}
-
-void subFijaAmplitud(int16_t intAmplitud, SerialControl& mscPuerto) {
-    subEnviaOrdenes(mscPuerto, {fntTramaAmplitud(intAmplitud)});
-}
-
-void subFijaFrecuencia(int16_t intDivisor, SerialControl& mscPuerto) {
-    subEnviaOrdenes(mscPuerto, {fntTramaFrecuencia(intDivisor)});
-}
-
-void subFrecuenciaReposo(SerialControl& mscPuerto) {
-    subFijaFrecuencia(intTablaDivisores[1], mscPuerto);
-}
-
-void subAmplitudCero(SerialControl& mscPuerto) {
-    subFijaAmplitud(0, mscPuerto);
+    return tramas;
 }
 
 QList<std::optional<QByteArray>> fntOrdenesReposo() {
     return {fntTramaFrecuencia(intTablaDivisores[1]), fntTramaAmplitud(0), fntTramaAmplitud(0)};
 }
 
-void subSecuenciaReposo(SerialControl& mscPuerto) {
-    subEnviaOrdenes(mscPuerto, fntOrdenesReposo());
+QList<std::optional<QByteArray>> fntOrdenesEstimulo(bool bFrecuencia, int16_t intFrecuencia,
+                                                    int16_t intAmplitud) {
+    if (!bFrecuencia) {
+        QList<std::optional<QByteArray>> ordenes = {fntTramaAmplitud(intAmplitud)};
+        if (intFrecuencia == 0) {
+            ordenes.append(fntTramaAmplitud(0));
+        }
+        return ordenes;
+    }
+    if (intFrecuencia != 0) {
+        return {fntTramaFrecuencia(intTablaDivisores[static_cast<std::size_t>(intFrecuencia)]),
+                fntTramaAmplitud(intAmplitud)};
+    }
+    return {fntTramaFrecuencia(intTablaDivisores[1]), fntTramaAmplitud(0)};
 }

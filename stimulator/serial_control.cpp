@@ -1,13 +1,11 @@
 #include "stimulator/serial_control.h"
 
-#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSerialPort>
 #include <QStringList>
-#include <QThread>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -135,17 +133,8 @@ SerialControl::SerialControl(QObject* parent) : QObject(parent), port_(new QSeri
     pausa_->setSingleShot(true);
     pausa_->setTimerType(Qt::PreciseTimer);
     connect(pausa_, &QTimer::timeout, this, &SerialControl::siguienteByte);
-    // Notifications that have to wait for the next pass of the event loop: a zero timer runs
-    // then without waking the loop through its wake-up descriptor.
-    despacho_ = new QTimer(this);
-    despacho_->setSingleShot(true);
-    despacho_->setInterval(0);
-    connect(despacho_, &QTimer::timeout, this, &SerialControl::despachaNotificaciones);
-    if (auto* despachador = QAbstractEventDispatcher::instance(thread())) {
-        connect(despachador, &QAbstractEventDispatcher::aboutToBlock, this,
-                &SerialControl::antesDeEsperar);
-    }
     connect(port_, &QSerialPort::readyRead, this, &SerialControl::leeDatos);
+    connect(port_, &QSerialPort::bytesWritten, this, &SerialControl::escritos);
     connect(port_, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError codigo) { trataError(static_cast<int>(codigo)); });
 }
@@ -303,21 +292,13 @@ void SerialControl::Output(const QByteArray& datos) {
     if (datos.isEmpty()) {
         return;
     }
-    // Waiting for the write may read bytes too: they are notified after it.
-    escribiendo_ = true;
-    struct Fin {
-        bool& escribiendo;
-        ~Fin() { escribiendo = false; }
-    } fin{escribiendo_};
     const qint64 escritos = port_->write(datos);
     if (escritos != datos.size()) {
         throw ErrorSerie(kErrorEscritura, kTextoEscritura);
     }
-    // Put the bytes on the line now, not when the event loop next runs.
+    // Put the bytes on the line now, as far as it takes them without waiting; the rest goes when
+    // the line can take it, and bytesWritten says when they have gone.
     port_->flush();
-    if (port_->bytesToWrite() > 0 && !port_->waitForBytesWritten(1000)) {
-        throw ErrorSerie(kErrorEscritura, kTextoEscritura);
-    }
     if (perdido_) {
         throw ErrorSerie(kDispositivoPerdido, kTextoPerdido);
     }
@@ -335,31 +316,17 @@ bool SerialControl::quedanNotificaciones() const {
            bytesSinNotificar_ + port_->bytesAvailable() >= rThreshold_;
 }
 
+qintptr SerialControl::descriptor() const {
+    return PortOpen() ? port_->handle() : -1;
+}
+
 QString SerialControl::dispositivoAbierto() const {
     return PortOpen() ? dispositivo_ : QString();
 }
 
 void SerialControl::leeDatos() {
     recoge();
-    if (notificacionesPendientes_ == 0 || !puedeDespachar()) {
-        return;
-    }
-    // Bytes are notified in the same pass of the event loop that read them; those read while a
-    // byte is being written, once the write is over.
-    if (escribiendo_) {
-        despacho_->start();
-    } else {
-        despachaNotificaciones();
-    }
-}
-
-// QSerialPort does not emit readyRead again while one is being handled: bytes read during a
-// nested event loop started by a handler notified from readyRead (a modal dialog, the wait of a
-// frame) raise no signal. Before that loop waits, they are seen here and notified from it.
-void SerialControl::antesDeEsperar() {
-    if (despachando_ && !despacho_->isActive() && puedeDespachar() && quedanNotificaciones()) {
-        despacho_->start();
-    }
+    despachaNotificaciones();
 }
 
 void SerialControl::recoge() {
@@ -375,29 +342,17 @@ void SerialControl::recoge() {
     }
 }
 
-bool SerialControl::puedeDespachar() const {
-    // A handler that yields brings us back here at the level of the dispatch that called it: the
-    // bytes that arrive meanwhile wait for that dispatch (further down the stack), which notifies
-    // them once the handler returns. A nested event loop started under the handler (a modal dialog,
-    // a frame's wait) may last any time: bytes are notified from there.
-    return !despachando_ || QThread::currentThread()->loopLevel() > nivelDespacho_;
-}
-
 void SerialControl::despachaNotificaciones() {
-    if (!puedeDespachar()) {
+    // A handler is not entered again from inside itself: what is read meanwhile is notified by the
+    // loop below once it has returned.
+    if (despachando_) {
         return;
     }
-    struct Fin {
-        SerialControl& c;
-        bool despachando;
-        int nivel;
-        ~Fin() {
-            c.despachando_ = despachando;
-            c.nivelDespacho_ = nivel;
-        }
-    } fin{*this, despachando_, nivelDespacho_};
     despachando_ = true;
-    nivelDespacho_ = QThread::currentThread()->loopLevel();
+    struct Fin {
+        bool& despachando;
+        ~Fin() { despachando = false; }
+    } fin{despachando_};
     for (;;) {
         if (notificacionesPendientes_ == 0) {
             recoge();
@@ -464,13 +419,13 @@ void SerialControl::OutputTramas(const QList<QByteArray>& tramas, FinTramas fin)
         avisaFin(envio);
         return;
     }
-    if (!pausa_->isActive()) {
+    if (!pausa_->isActive() && !esperandoEscritura_) {
         siguienteByte(); // the line is idle: the first byte goes now
     }
 }
 
 bool SerialControl::tramasPendientes() const {
-    return !cola_.empty() || pausa_->isActive();
+    return !cola_.empty() || pausa_->isActive() || esperandoEscritura_;
 }
 
 void SerialControl::descartaTramasPendientes() {
@@ -489,7 +444,21 @@ void SerialControl::avisaFin(const std::shared_ptr<Envio>& envio) {
     envio->fin = nullptr;
 }
 
+void SerialControl::escritos() {
+    // The byte in front has left: its rest begins.
+    if (esperandoEscritura_ && port_->bytesToWrite() == 0) {
+        esperandoEscritura_ = false;
+        pausa_->start(kPausaByte);
+    }
+}
+
 void SerialControl::siguienteByte() {
+    if (esperandoEscritura_) {
+        // The byte in front has not left within the limit: the line does not take it.
+        esperandoEscritura_ = false;
+        descartaTramas(ErrorSerie(kErrorEscritura, kTextoEscritura), true);
+        return;
+    }
     // The rest after the last byte of the frame in front has passed: that frame is done.
     while (!cola_.empty() && cola_.front().escritos == cola_.front().bytes.size()) {
         terminaTrama(std::nullopt);
@@ -498,14 +467,17 @@ void SerialControl::siguienteByte() {
         return;
     }
     Trama& trama = cola_.front();
+    esperandoEscritura_ = true;
+    pausa_->start(kLimiteEscrituraMs);
+    ++bytesCola_;
     try {
         Output(trama.bytes.mid(trama.escritos, 1));
     } catch (const ErrorSerie& error) {
+        esperandoEscritura_ = false;
         descartaTramas(error, true);
         return;
     }
     ++trama.escritos;
-    pausa_->start(kPausaByte);
 }
 
 void SerialControl::terminaTrama(std::optional<ErrorSerie> error) {
@@ -532,5 +504,6 @@ void SerialControl::descartaTramas(const ErrorSerie& motivo, bool tambienLaEmpez
     cola_ = std::move(quedan);
     if (cola_.empty()) {
         pausa_->stop();
+        esperandoEscritura_ = false;
     }
 }

@@ -86,7 +86,8 @@ public:
 
     // Takes up to InputLen bytes of what has been received (empty when nothing is queued).
     QByteArray Input();
-    // Writes bytes at once; throws ErrorSerie when the port is closed or the write fails.
+    // Hands bytes to the line at once, waiting for nothing; throws ErrorSerie when the port is
+    // closed or the bytes cannot be taken.
     void Output(const QByteArray& datos);
 
     // Milliseconds the line rests after every byte of a frame.
@@ -94,8 +95,11 @@ public:
     // What becomes of frames handed to OutputTramas: nothing when they have all gone out, otherwise
     // the error that dropped them (the port closed or failed before they were written).
     using FinTramas = std::function<void(const std::optional<ErrorSerie>&)>;
-    // Queues frames to be written byte by byte, each byte followed by a rest of kPausaByte ms, and
-    // returns at once: the bytes go out from a timer, in the order the frames were queued, so frames
+    // Longest a byte of a frame may take to leave before the frames are dropped as not writable.
+    static constexpr int kLimiteEscrituraMs = 1000;
+    // Queues frames to be written byte by byte, each byte followed by a rest of kPausaByte ms from
+    // the moment the line reports it written (bytesWritten), and returns at once: the bytes go out
+    // from the event loop, in the order the frames were queued, so frames
     // queued by different callers never interleave and a frame once begun is completed whatever the
     // event loop runs meanwhile. fin, when given, runs once from the event loop after the rest of the
     // last byte (or when the frames are dropped); whatever has to follow the frames goes there.
@@ -109,11 +113,15 @@ public:
 
     // Bytes received and not yet taken by Input.
     int32_t InBufferCount() const;
-    // Received bytes are waiting for their notifications. A handler that finds none after its own
-    // need not yield: it returns to the event loop before another byte can be noticed.
+    // Received bytes are waiting for their notifications.
     bool quedanNotificaciones() const;
     // Real device path the port opened (symbolic links resolved), empty while closed.
     QString dispositivoAbierto() const;
+    // The line's descriptor while the port is open (-1 while closed), and the bytes the frame queue
+    // has handed to the line since the control was made: what a watcher of the line compares its
+    // writes with.
+    qintptr descriptor() const;
+    quint64 bytesCola() const { return bytesCola_; }
     // Number of the current (or last) opening of the port; every successful open adds one.
     quint64 apertura() const { return apertura_; }
     // The device vanished during the last opening and the port has not been opened since. The loss
@@ -122,11 +130,9 @@ public:
     bool dispositivoPerdidoDesdeApertura() const { return perdidoDesdeApertura_; }
 
 signals:
-    // One notification per received byte, in order. Emitted from the event loop, in the pass that
-    // read the bytes (bytes read while a frame byte is written: in the next pass). A handler that
-    // only yields (processEvents) is not entered again from its yield: bytes arriving meanwhile are
-    // notified after it returns. A handler that starts a nested event loop (a modal dialog) is:
-    // notifications go on from that loop, so samples keep flowing.
+    // One notification per received byte, in order, emitted from the event loop in the pass that
+    // read the bytes. A handler is never entered again from inside itself: bytes read meanwhile are
+    // notified after it returns (handlers start no event loop of their own).
     void OnComm();
     // The device vanished while open: the port has been closed (once) and will not reopen itself.
     // apertura is the opening the loss belongs to.
@@ -134,15 +140,14 @@ signals:
 
 private:
     void leeDatos();
-    void antesDeEsperar();
     void despachaNotificaciones();
+    void escritos();
     void trataError(int codigo);
     void cierraPorPerdida();
     void recoge();
     void abre();
     void cierra();
     void aplicaLinea();
-    bool puedeDespachar() const;
     // Frames: the next byte after a byte's rest, and the ends of frames.
     struct Envio {
         int pendientes = 0;
@@ -173,12 +178,12 @@ private:
     std::unique_ptr<QLockFile> bloqueo_; // lock of the name given, when it is a link
     int64_t bytesSinNotificar_ = 0;      // received bytes short of RThreshold
     bool cierrePendiente_ = false;       // the close after a lost device is scheduled
-    int nivelDespacho_ = -1;             // event loop level of the innermost running dispatch
     bool perdidoDesdeApertura_ = false;
     quint64 apertura_ = 0;
     quint64 aperturaPerdida_ = 0; // opening whose loss is waiting to be reported
     std::deque<Trama> cola_;
-    QTimer* pausa_ = nullptr;    // rest after the byte just written
-    QTimer* despacho_ = nullptr; // the next pass of the event loop notifies the bytes
-    bool escribiendo_ = false;   // Output is writing (and may read while it waits)
+    // Rest after the byte just written; while the byte has not left yet, the limit of its write.
+    QTimer* pausa_ = nullptr;
+    bool esperandoEscritura_ = false; // the byte in front has been handed over, not yet written
+    quint64 bytesCola_ = 0;
 };

@@ -3,72 +3,131 @@
 #include "common/frm_ventana_hija.h"
 #include "common/mod_global.h"
 #include "stimulator/mod_control_pic.h"
+#include "stimulator/muestra.h"
+
+namespace {
+// State of an acquisition window that is paused (its samples are dropped).
+constexpr int16_t kEstadoPausa = 2;
+} // namespace
 
 SesionPlaca::SesionPlaca(QObject* padre) : QObject(padre) {
     connect(&puerto_, &SerialControl::dispositivoPerdido, this, &SesionPlaca::dispositivoPerdido);
+    connect(&puerto_, &SerialControl::OnComm, this, &SesionPlaca::recibe);
 }
 
-SesionPlaca::~SesionPlaca() {
-    if (frmAdquisicionActiva) {
-        subFijaAdquisicionActiva(nullptr);
+SesionPlaca::~SesionPlaca() = default;
+
+frmVentanaHija* SesionPlaca::propietaria() const {
+    return propietaria_.data();
+}
+
+bool SesionPlaca::esPropietaria(const frmVentanaHija* ventana) const {
+    return ventana != nullptr && propietaria_.data() == ventana;
+}
+
+void SesionPlaca::fijaPropietaria(frmVentanaHija* ventana) {
+    if (propietaria_.data() == ventana) {
+        return;
+    }
+    propietaria_ = ventana;
+    emit propietariaCambiada(ventana);
+}
+
+bool SesionPlaca::descartaMuestras() const {
+    const frmVentanaHija* p = propietaria_.data();
+    return p != nullptr && p->iEstadoAdquisicion == kEstadoPausa;
+}
+
+void SesionPlaca::recibe() {
+    // The bytes waiting are taken and handed on; the handler then returns to the event loop, which
+    // serves commands, timers and repaints before the next notification.
+    QByteArray datos;
+    try {
+        datos = puerto_.Input();
+    } catch (const ErrorSerie&) {
+        return; // the byte is lost and nothing is reported
+    }
+    for (const char caracter : datos) {
+        // Asked again for every byte: a sample may pause, finish or close its window.
+        frmVentanaHija* receptora = propietaria_.data();
+        if (receptora == nullptr || !receptora->esAdquisicion() || descartaMuestras()) {
+            continue;
+        }
+        Muestra m = fntConvierteMuestra(static_cast<uint8_t>(caracter), receptora->intValorAmplitud,
+                                        receptora->intValorFrecuencia);
+        receptora->evPintaValores(m.dblFuerza, m.dblFrecuencia, m.dblAmplitud);
     }
 }
 
-frmVentanaHija* SesionPlaca::propietaria() const {
-    return frmAdquisicionActiva.data();
+void SesionPlaca::compruebaPuerto() {
+    if (puerto_.PortOpen() || cambio_) {
+        throw ErrorSerie(errores_serie::kPuertoYaAbierto, QStringLiteral("El puerto ya está abierto"));
+    }
+    abre();
+    puerto_.setPortOpen(false);
+}
+
+void SesionPlaca::abre() {
+    try {
+        subAbrePuertoSerie(puerto_);
+    } catch (...) {
+        // Never left held when the open fails.
+        if (puerto_.PortOpen()) {
+            puerto_.setPortOpen(false);
+        }
+        throw;
+    }
 }
 
 bool SesionPlaca::toma(frmVentanaHija* ventana) {
-    if (ventana == nullptr) {
+    if (ventana == nullptr || cambio_) {
         return false;
     }
-    if (frmAdquisicionActiva && frmAdquisicionActiva != ventana) {
+    if (propietaria_ && propietaria_ != ventana) {
         return false;
     }
-    const bool abre = !puerto_.PortOpen();
-    if (abre) {
-        try {
-            subAbrePuertoSerie(puerto_);
-        } catch (...) {
-            if (puerto_.PortOpen()) {
-                puerto_.setPortOpen(false);
-            }
-            throw;
-        }
+    const bool bAbre = !puerto_.PortOpen();
+    if (bAbre) {
+        abre();
     }
     // A close still due after an earlier rest sequence no longer applies: it checks for an owner.
-    subFijaAdquisicionActiva(ventana);
-    if (abre) {
+    fijaPropietaria(ventana);
+    if (bAbre) {
         emit puertoCambiado();
     }
     return true;
 }
 
 void SesionPlaca::libera(frmVentanaHija* ventana) {
-    if (ventana != nullptr && frmAdquisicionActiva != ventana) {
+    if (ventana != nullptr && propietaria_ != ventana) {
         return;
     }
-    subFijaAdquisicionActiva(nullptr);
+    fijaPropietaria(nullptr);
     if (puerto_.PortOpen()) {
         colaReposo();
     }
 }
 
+bool SesionPlaca::fijaEstimulo(frmVentanaHija* ventana, Mando movido, int16_t intFrecuencia,
+                               int16_t intAmplitud, SerialControl::FinTramas fin) {
+    return envia(ventana, fntOrdenesEstimulo(movido == Mando::Frecuencia, intFrecuencia, intAmplitud),
+                 std::move(fin));
+}
+
 bool SesionPlaca::envia(frmVentanaHija* ventana, const QList<std::optional<QByteArray>>& ordenes,
                         SerialControl::FinTramas fin) {
-    if (ventana == nullptr || frmAdquisicionActiva != ventana || !puerto_.PortOpen()) {
+    if (ventana == nullptr || propietaria_ != ventana || !puerto_.PortOpen()) {
         return false;
     }
-    subEnviaOrdenes(puerto_, ordenes, std::move(fin));
+    puerto_.OutputTramas(fntTramasDe(ordenes), std::move(fin));
     bSoloReposoEnCola_ = false;
     return true;
 }
 
 void SesionPlaca::reposa(std::function<void()> despues) {
-    subFijaAdquisicionActiva(nullptr);
+    fijaPropietaria(nullptr);
     if (!puerto_.PortOpen()) {
-        // The control keeps the port and settings it was last given.
-        puerto_.setPortOpen(true);
+        abre();
     }
     if (despues) {
         despues_.push_back(std::move(despues));
@@ -85,8 +144,8 @@ void SesionPlaca::colaReposo() {
     }
     bSoloReposoEnCola_ = true;
     try {
-        subEnviaOrdenes(puerto_, fntOrdenesReposo(),
-                        [this](const std::optional<ErrorSerie>& error) { finReposo(error); });
+        puerto_.OutputTramas(fntTramasDe(fntOrdenesReposo()),
+                             [this](const std::optional<ErrorSerie>& error) { finReposo(error); });
     } catch (const ErrorSerie& error) {
         finReposo(error);
     }
@@ -105,16 +164,65 @@ void SesionPlaca::cierraSiLibre() {
     if (puerto_.tramasPendientes()) {
         return;
     }
-    if (!frmAdquisicionActiva && puerto_.PortOpen()) {
+    if (!propietaria_ && puerto_.PortOpen()) {
         try {
             puerto_.setPortOpen(false);
         } catch (const ErrorSerie&) {
         }
         emit puertoCambiado();
     }
+    if (cambio_) {
+        if (!cambio_->bEnDestino) {
+            llegaAlPuerto();
+            return; // what waits runs once the board on the new port is at rest
+        }
+        terminaCambio(std::nullopt);
+    }
     auto despues = std::move(despues_);
     despues_.clear();
     for (auto& d : despues) {
         d();
+    }
+}
+
+bool SesionPlaca::cambiaPuerto(int16_t n, FinCambio fin) {
+    if (propietaria_ || cambio_) {
+        return false;
+    }
+    cambio_ = Cambio{n, false, std::move(fin)};
+    try {
+        reposa();
+    } catch (const ErrorSerie&) {
+        // The port it leaves cannot be opened: there is no board there to put at rest.
+        cierraSiLibre();
+    }
+    return true;
+}
+
+void SesionPlaca::llegaAlPuerto() {
+    cambio_->bEnDestino = true;
+    const int16_t origen = intPuertoSerie;
+    intPuertoSerie = cambio_->destino;
+    try {
+        abre();
+    } catch (const ErrorSerie& error) {
+        intPuertoSerie = origen;
+        try {
+            puerto_.setCommPort(origen);
+        } catch (const ErrorSerie&) {
+        }
+        terminaCambio(error);
+        cierraSiLibre(); // nothing more goes out: what waits runs now
+        return;
+    }
+    emit puertoCambiado();
+    colaReposo(); // its end closes the port and ends the move
+}
+
+void SesionPlaca::terminaCambio(const std::optional<ErrorSerie>& error) {
+    FinCambio fin = std::move(cambio_->fin);
+    cambio_.reset();
+    if (fin) {
+        fin(error);
     }
 }

@@ -30,6 +30,7 @@
 #include "support/medidas.h"
 #include "support/pty_pair.h"
 #include "support/simulated_board.h"
+#include "support/acceso_sesion.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -122,7 +123,7 @@ struct Programa {
     }
     void cierra() {
         if (principal) {
-            principal->fntSesionPlaca().puerto().setPortOpen(false);
+            AccesoSesionPlaca::puerto(principal->fntSesionPlaca()).setPortOpen(false);
             for (QMdiSubWindow* sub : principal->fntAreaMDI()->subWindowList()) {
                 if (auto* hija = qobject_cast<frmVentanaHija*>(sub->widget())) {
                     hija->subCerrarVentana();
@@ -131,7 +132,7 @@ struct Programa {
             esperaHasta([] { return false; }, 50);
             principal.reset();
         }
-        subFijaAdquisicionActiva(nullptr);
+        AccesoSesionPlaca::fijaPropietaria(principal->fntSesionPlaca(), nullptr);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "stimulator/mod_control_pic.h"
 #include "support/simulated_board.h"
 #include "support/medidas.h"
+#include "support/acceso_sesion.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -65,8 +66,8 @@ Resultado fntMide(int rate, bool contador, double segundos) {
         ++recibidas;
     };
 
-    subAbrePuertoSerie(principal.fntSesionPlaca().puerto());
-    subFijaAdquisicionActiva(hija);
+    subAbrePuertoSerie(AccesoSesionPlaca::puerto(principal.fntSesionPlaca()));
+    AccesoSesionPlaca::fijaPropietaria(principal.fntSesionPlaca(), hija);
     // Let the stream settle before measuring.
     subEjecutaBucle(300);
     const long inicioRecibidas = recibidas;
@@ -76,8 +77,8 @@ Resultado fntMide(int rate, bool contador, double segundos) {
     subEjecutaBucle(static_cast<int>(segundos * 1000));
     const double transcurrido = static_cast<double>(reloj.nsecsElapsed()) / 1e9;
     const double cpu = fntSegundosCpu() - inicioCpu;
-    subFijaAdquisicionActiva(nullptr);
-    principal.fntSesionPlaca().puerto().setPortOpen(false);
+    AccesoSesionPlaca::fijaPropietaria(principal.fntSesionPlaca(), nullptr);
+    AccesoSesionPlaca::puerto(principal.fntSesionPlaca()).setPortOpen(false);
 
     r.recibidas = recibidas - inicioRecibidas;
     r.fueraDeOrden = fueraDeOrden;

@@ -12,6 +12,7 @@
 #include "stimulator/mod_control_pic.h"
 #include "support/pty_pair.h"
 #include "support/ventana_principal_prueba.h"
+#include "support/ordenes_placa.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,7 @@
 // The acquisition window's load, its state machine with the availability calls, the undo of a
 // start whose port did not open, and closing.
 #include "prueba_adquisicion.h"
+#include "support/acceso_sesion.h"
 
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -20,7 +21,7 @@ TEST_F(PruebaAdquisicion, CargaConSusValoresIniciales) {
     EXPECT_EQ(principal->paneles[2], "M/sg: 000");
     EXPECT_EQ(principal->paneles[3], "Libre: 100%");
     EXPECT_EQ(v->iEstadoAdquisicion, 0);
-    EXPECT_FALSE(v->bPropiedad);
+    EXPECT_FALSE(v->bPropiedad());
     EXPECT_EQ(v->iModoGraficos, 0);
     EXPECT_EQ(v->intValorAmplitud, 0);
     EXPECT_EQ(v->intValorFrecuencia, 0);
@@ -110,8 +111,8 @@ TEST_F(PruebaAdquisicion, TablaDeTransiciones) {
             SCOPED_TRACE(::testing::Message() << "state " << estado << " command " << orden);
             frmAdquisicion* v = creaVentana();
             llevaA(v, estado);
-            const bool propiedadAntes = v->bPropiedad;
-            frmVentanaHija* activaAntes = frmAdquisicionActiva.data();
+            const bool propiedadAntes = v->bPropiedad();
+            frmVentanaHija* activaAntes = principal->sesion.propietaria();
             principal->llamadas.clear();
             switch (orden) {
             case Inicia:
@@ -153,8 +154,8 @@ TEST_F(PruebaAdquisicion, TablaDeTransiciones) {
                 propiedad = false;
                 activa = nullptr;
             }
-            EXPECT_EQ(v->bPropiedad, propiedad);
-            EXPECT_EQ(frmAdquisicionActiva.data(), activa);
+            EXPECT_EQ(v->bPropiedad(), propiedad);
+            EXPECT_EQ(principal->sesion.propietaria(), activa);
             std::vector<std::tuple<frmVentanaHija*, int16_t, bool>> hechas;
             for (const Llamada& l : llamadasOrden) {
                 hechas.emplace_back(l.ventana, l.estado, l.propiedad);
@@ -165,7 +166,7 @@ TEST_F(PruebaAdquisicion, TablaDeTransiciones) {
             mensajes.mensajes.clear();
             v->subCerrarVentana();
             mensajes.mensajes.clear();
-            subFijaAdquisicionActiva(nullptr);
+            AccesoSesionPlaca::fijaPropietaria(principal->sesion, nullptr);
         }
     }
 }
@@ -198,7 +199,7 @@ TEST_F(PruebaAdquisicion, UnInicioCuyoPuertoNoSeAbreNoCambiaNada) {
             principal->sesion.libera(v);
             ASSERT_TRUE(esperaHasta([&] { return !principal->puerto.PortOpen(); }, 3000));
         }
-        const bool propiedad = v->bPropiedad;
+        const bool propiedad = v->bPropiedad();
         const bool barras = barrasHabilitadas(v);
         const bool temporizador = A::temporizador(v);
         principal->llamadas.clear();
@@ -212,8 +213,8 @@ TEST_F(PruebaAdquisicion, UnInicioCuyoPuertoNoSeAbreNoCambiaNada) {
         ASSERT_EQ(mensajes.mensajes.size(), 1u);
         EXPECT_EQ(mensajes.mensajes[0].texto, "Error:8012 El dispositivo no existe");
         EXPECT_EQ(v->iEstadoAdquisicion, caso.estadoInicial);
-        EXPECT_EQ(v->bPropiedad, propiedad);
-        EXPECT_EQ(frmAdquisicionActiva.data(), nullptr);
+        EXPECT_EQ(v->bPropiedad(), propiedad);
+        EXPECT_EQ(principal->sesion.propietaria(), nullptr);
         EXPECT_EQ(A::temporizador(v), temporizador);
         EXPECT_EQ(barrasHabilitadas(v), barras);
         EXPECT_TRUE(principal->llamadas.empty());
@@ -248,7 +249,7 @@ TEST_F(PruebaAdquisicion, CerrarLiberaBufferGraficosYVentana) {
     fntInsertaValorBuffer(numero, 1.0, 0.0, 0.0, 5);
     EXPECT_EQ(fntLeePunteroEscritura(numero), 0);
     // Samples that still arrive for it are harmless.
-    EXPECT_EQ(frmAdquisicionActiva.data(), nullptr);
+    EXPECT_EQ(principal->sesion.propietaria(), nullptr);
     otra->subCerrarVentana();
 }
 

@@ -1,6 +1,7 @@
 // Saving a recording (format dialog, path, failures) and printing the page.
 #include "prueba_adquisicion.h"
 #include "support/programas.h"
+#include "support/acceso_sesion.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -84,7 +85,7 @@ TEST_F(PruebaAdquisicion, GuardarConLosFormatosElegidos) {
         v->evParaAdquisicion();
         v->subCerrarVentana();
         QFile::remove(ruta);
-        subFijaAdquisicionActiva(nullptr);
+        AccesoSesionPlaca::fijaPropietaria(principal->sesion, nullptr);
         mensajes.mensajes.clear();
     }
 }
@@ -145,7 +146,7 @@ TEST_F(PruebaAdquisicion, GuardarEnUnaCarpetaQueNoSirve) {
         mensajes.responde(QMessageBox::Cancel);
         v->subCerrarVentana();
         mensajes.mensajes.clear();
-        subFijaAdquisicionActiva(nullptr);
+        AccesoSesionPlaca::fijaPropietaria(principal->sesion, nullptr);
     }
 }
 

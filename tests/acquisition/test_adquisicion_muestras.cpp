@@ -1,6 +1,7 @@
 // Live graphs by graph mode, their rebuild from the properties dialog, the intake of samples into
 // graphs and buffer, and the status counters.
 #include "prueba_adquisicion.h"
+#include "support/acceso_sesion.h"
 
 #include <QScopeGuard>
 
@@ -232,7 +233,7 @@ TEST_F(PruebaAdquisicion, TextosDeEstadoCadaSegundo) {
         EXPECT_EQ(principal->paneles[3], caso.libre);
         v->evParaAdquisicion();
         v->subCerrarVentana();
-        subFijaAdquisicionActiva(nullptr);
+        AccesoSesionPlaca::fijaPropietaria(principal->sesion, nullptr);
     }
 }
 

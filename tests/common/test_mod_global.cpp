@@ -1,4 +1,5 @@
 #include "common/mod_global.h"
+#include "support/ordenes_placa.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -27,7 +27,11 @@
 //       Pause, Finish, close or exit that stopped it;
 //   (e) a recording that goes (its window closes, the program ends) is in a file that reads back
 //       sample for sample, or the user chose "No guardar" for it;
-//   (f) a zero timer posted as an event is fired runs within a second.
+//   (f) a zero timer posted as an event is fired runs within a second;
+//   (g) every byte on a board's line is written by the board session's serial control, from its
+//       frame queue: the line has one writer (the start window's test of the port and the port
+//       dialog go through the session too), and the session's control never puts more bytes on a
+//       line than its queue has handed over.
 // At the end the boards' own logs are compared with what was written and read again.
 #pragma once
 
@@ -114,7 +118,7 @@ struct Escucha {
     std::atomic<bool> activa{false};
     std::array<std::atomic<unsigned long>, 2>
         dispositivos{}; // COM1, COM2: the board's device, or 0
-    std::atomic<void (*)(int, const char*, long)> anota{nullptr};
+    std::atomic<void (*)(int, int, const char*, long)> anota{nullptr}; // port, fd, bytes
 };
 inline Escucha g_escucha;
 
@@ -130,7 +134,7 @@ inline void subEscuchaEscritura(int fd, const void* datos, long n) {
         if (g_escucha.dispositivos[static_cast<std::size_t>(i)].load() ==
             static_cast<unsigned long>(st.st_rdev)) {
             if (auto* anota = g_escucha.anota.load()) {
-                anota(i + 1, static_cast<const char*>(datos), n);
+                anota(i + 1, fd, static_cast<const char*>(datos), n);
             }
             return;
         }
@@ -163,6 +167,7 @@ struct Resultado {
     QStringList traza;             // every event fired, in order
     std::map<QString, int> cuenta; // events fired by kind
     qint64 latenciaMaxima = 0;     // ms, of the zero timers
+    int escritores = 0;            // writers seen on the boards' lines (the session's control: 1)
     qint64 duracion = 0;           // ms
     QString comoTermino;
     bool inyectada = false;
@@ -357,9 +362,36 @@ private:
         p.libera();
     }
 
-    static void anotaEscritura(int puerto, const char* datos, long n) {
+    static void anotaEscritura(int puerto, int fd, const char* datos, long n) {
         if (g_modelo != nullptr) {
             g_modelo->escritura(puerto, QByteArray(datos, static_cast<qsizetype>(n)));
+            g_modelo->compruebaEscritor(puerto, fd, n);
+        }
+    }
+
+    // (g): who wrote those bytes. The session's control is one writer whatever its openings; any
+    // other descriptor is another.
+    void compruebaEscritor(int puerto, int fd, long n) {
+        const SerialControl* control = sesion_ ? &sesion_->puerto() : nullptr;
+        if (control == nullptr || fd != control->descriptor()) {
+            if (ajenos_.insert(fd).second) {
+                resultado_.escritores = 1 + static_cast<int>(ajenos_.size());
+            }
+            violacion('g', QStringLiteral("un escritor ajeno a la sesión (descriptor %1) escribió "
+                                          "%2 bytes en la línea de COM%3")
+                               .arg(fd)
+                               .arg(n)
+                               .arg(puerto));
+            return;
+        }
+        resultado_.escritores = std::max(resultado_.escritores, 1);
+        escritosSesion_ += static_cast<quint64>(n);
+        if (escritosSesion_ > control->bytesCola()) {
+            violacion('g', QStringLiteral("la sesión escribió en COM%1 %2 bytes fuera de su cola "
+                                          "de tramas")
+                               .arg(puerto)
+                               .arg(escritosSesion_ - control->bytesCola()));
+            escritosSesion_ = control->bytesCola();
         }
     }
 
@@ -459,10 +491,6 @@ private:
         }
     }
 
-    bool dialogoPuertoEnviando() const {
-        return puertoDialogo_ && puertoDialogo_->tramasPendientes();
-    }
-
     // (b) and the owner's side of (c).
     void compruebaPlaca() {
         SesionPlaca& sesion = principal_->fntSesionPlaca();
@@ -479,7 +507,7 @@ private:
             }
             return;
         }
-        if (sesion.ocupada() || dialogoPuertoEnviando()) {
+        if (sesion.ocupada()) {
             return;
         }
         for (const auto& p : placas_) {
@@ -683,14 +711,6 @@ private:
             return;
         }
         observando_ = true;
-        if (!puertoDialogo_) {
-            // The port dialog (a child of the main window while it is up) writes through its own
-            // serial control.
-            if (auto* d =
-                    principal_->findChild<frmPuertoSerie*>(QString(), Qt::FindDirectChildrenOnly)) {
-                puertoDialogo_ = &d->mscPuertoSerie;
-            }
-        }
         actualizaPermitidos();
         compruebaPlaca();
         observaVentanas();
@@ -765,8 +785,9 @@ private:
             return false;
         }
 
-        inicio_ = std::make_unique<frmInicio>([this] {
-            auto ventana = std::make_unique<frmMDIPrincipal>(fntFabricaVentanas());
+        sesion_ = std::make_unique<SesionPlaca>();
+        inicio_ = std::make_unique<frmInicio>(*sesion_, [this] {
+            auto ventana = std::make_unique<frmMDIPrincipal>(fntFabricaVentanas(), sesion_.get());
             ventana->subCarga();
             if (QScreen* pantalla = QGuiApplication::primaryScreen()) {
                 ventana->setGeometry(pantalla->availableGeometry());
@@ -814,6 +835,7 @@ private:
         // still being written would be cut here, and the checks below would see it.
         principal_.reset();
         inicio_.reset();
+        sesion_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         g_escucha.activa = false;
         subFijaRespuestaFichero(nullptr);
@@ -1517,11 +1539,13 @@ private:
     QElapsedTimer reloj_;
     std::unique_ptr<QTemporaryDir> casa_;
     std::vector<std::unique_ptr<Placa>> placas_;
+    std::unique_ptr<SesionPlaca> sesion_; // the program's board session, as main() makes it
+    std::set<int> ajenos_;                // descriptors other than the session's that wrote
+    quint64 escritosSesion_ = 0;          // bytes the session's control put on the lines
     std::unique_ptr<frmInicio> inicio_;
     std::unique_ptr<frmMDIPrincipal> principal_;
     std::unique_ptr<SenalesTerminacion> senales_;
     // The port dialog's own serial control, while the dialog lasts.
-    QPointer<SerialControl> puertoDialogo_;
     QPointer<frmVentanaHija> propietariaVista_;
     Atribucion permitidas_;
     std::vector<Ventana> ventanas_;

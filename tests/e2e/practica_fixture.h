@@ -212,8 +212,8 @@ protected:
 
     // The start window as the program shows it; "Continuar" opens the main window.
     void arranca() {
-        inicio = std::make_unique<frmInicio>([this] {
-            auto ventana = std::make_unique<frmMDIPrincipal>(fntFabricaVentanas());
+        inicio = std::make_unique<frmInicio>(sesion, [this] {
+            auto ventana = std::make_unique<frmMDIPrincipal>(fntFabricaVentanas(), &sesion);
             ventana->subCarga();
             if (QScreen* pantalla = QGuiApplication::primaryScreen()) {
                 ventana->setGeometry(pantalla->availableGeometry());
@@ -309,6 +309,8 @@ protected:
     std::unique_ptr<PtyPair> pty;
     std::vector<PeticionMensaje> mensajes;
     QString tituloFormato;
+    // The program's board session: it outlives both windows, as in the program.
+    SesionPlaca sesion;
     std::unique_ptr<frmInicio> inicio;
     std::unique_ptr<frmMDIPrincipal> principal;
 };

@@ -10,6 +10,7 @@
 
 #include "acquisition/frm_inicio_simulacion.h"
 #include "stimulator/mod_control_pic.h"
+#include "support/acceso_sesion.h"
 
 #include <QPushButton>
 
@@ -140,9 +141,9 @@ TEST_P(ModeloAleatorio, LasInvariantesSeCumplenTrasCadaEvento) {
         tipos << QStringLiteral("%1 %2").arg(n).arg(tipo);
     }
     std::printf("[modelo] semilla=%u eventos=%d violaciones=%zu duracion_ms=%lld "
-                "latencia_max_ms=%lld final=\"%s\" (%s)\n",
+                "latencia_max_ms=%lld escritores=%d final=\"%s\" (%s)\n",
                 r.semilla, r.eventos, r.violaciones.size(), static_cast<long long>(r.duracion),
-                static_cast<long long>(r.latenciaMaxima), qPrintable(r.comoTermino),
+                static_cast<long long>(r.latenciaMaxima), r.escritores, qPrintable(r.comoTermino),
                 qPrintable(tipos.join(QStringLiteral(", "))));
     std::fflush(stdout);
     EXPECT_TRUE(r.violaciones.empty())
@@ -178,9 +179,9 @@ bool tramaSinPropietaria(modelo::Modelo& m, const QByteArray& trama) {
     }
     try {
         if (!sesion.puerto().PortOpen()) {
-            sesion.puerto().setPortOpen(true);
+            AccesoSesionPlaca::puerto(sesion).setPortOpen(true);
         }
-        sesion.puerto().OutputTramas({trama});
+        AccesoSesionPlaca::puerto(sesion).OutputTramas({trama});
     } catch (const ErrorSerie&) {
         return false; // the board is not there now: later
     }
@@ -233,9 +234,11 @@ TEST_P(ComprobacionesModelo, LaComprobacionFallaCuandoSeRompeSuInvariante) {
     const modelo::Resultado r = m.corre();
     ASSERT_TRUE(r.inyectada) << qPrintable(r.informe());
     ASSERT_FALSE(r.violaciones.empty()) << qPrintable(r.informe());
-    EXPECT_EQ(r.violaciones.front().invariante, rotura.invariante) << qPrintable(r.informe());
-    EXPECT_TRUE(r.violaciones.front().texto.contains(QString::fromUtf8(rotura.dice)))
-        << qPrintable(r.informe());
+    // The check behind the invariant says so (a byte of its own may break more than one).
+    const auto dicha = std::find_if(r.violaciones.begin(), r.violaciones.end(), [&](const auto& v) {
+        return v.invariante == rotura.invariante && v.texto.contains(QString::fromUtf8(rotura.dice));
+    });
+    EXPECT_NE(dicha, r.violaciones.end()) << qPrintable(r.informe());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -248,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                    if (!sesion.puerto().PortOpen() || !sesion.ocupada()) {
                        return false;
                    }
-                   sesion.puerto().Output(QByteArray(1, '3'));
+                   AccesoSesionPlaca::puerto(sesion).Output(QByteArray(1, '3'));
                    return true;
                }},
         // The rest frequency alone: a rest command, but no whole rest sequence last.
@@ -272,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                    if (sesion.propietaria() != w || sesion.ocupada()) {
                        return false;
                    }
-                   sesion.puerto().OutputTramas({a(w->intValorAmplitud == 90 ? 91 : 90)});
+                   AccesoSesionPlaca::puerto(sesion).OutputTramas({a(w->intValorAmplitud == 90 ? 91 : 90)});
                    return true;
                }},
         // The board given to a window that is not running.
@@ -283,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                        m.principal()->fntSesionPlaca().propietaria() != nullptr) {
                        return false;
                    }
-                   subFijaAdquisicionActiva(w);
+                   AccesoSesionPlaca::fijaPropietaria(m.principal()->fntSesionPlaca(), w);
                    return true;
                }},
         // A sample stored in a window that is not recording.
@@ -315,6 +318,48 @@ INSTANTIATE_TEST_SUITE_P(
                    fntReservaBuffer(w->iNumeroVentana, 60000, 200);
                    return true;
                }},
+        // A rest sequence put on the line by the session's control, but not through its queue.
+        Rotura{"bytes_fuera_de_la_cola", 'g', "fuera de su cola", 3,
+               [](modelo::Modelo& m) {
+                   SesionPlaca& sesion = m.principal()->fntSesionPlaca();
+                   if (sesion.propietaria() != nullptr || sesion.ocupada()) {
+                       return false;
+                   }
+                   try {
+                       SerialControl& control = AccesoSesionPlaca::puerto(sesion);
+                       if (!control.PortOpen()) {
+                           control.setPortOpen(true);
+                       }
+                       control.Output(fntTramasDe(fntOrdenesReposo()).join());
+                   } catch (const ErrorSerie&) {
+                       return false;
+                   }
+                   return true;
+               }},
+        // A second serial control on the board's line, as the port dialog and the start window
+        // had: a whole rest sequence, from its own queue, while the session's port is closed.
+        Rotura{"otro_control_en_la_linea", 'g', "escritor ajeno", 3,
+               [otro = std::shared_ptr<SerialControl>()](modelo::Modelo& m) mutable {
+                   if (otro) {
+                       return false;
+                   }
+                   SesionPlaca& sesion = m.principal()->fntSesionPlaca();
+                   if (sesion.puerto().PortOpen() || sesion.ocupada()) {
+                       return false;
+                   }
+                   otro = std::make_shared<SerialControl>();
+                   try {
+                       subAbrePuertoSerie(*otro);
+                       otro->OutputTramas(fntTramasDe(fntOrdenesReposo()),
+                                          [otro](const std::optional<ErrorSerie>&) {
+                                              otro->setPortOpen(false);
+                                          });
+                   } catch (const ErrorSerie&) {
+                       otro.reset();
+                       return false;
+                   }
+                   return true;
+               }},
         // The event loop held for longer than a second.
         Rotura{"programa_sin_responder", 'f', "en atender", 3,
                [](modelo::Modelo&) {
@@ -324,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Rotura>& info) { return std::string(info.param.nombre); });
 
 // ---------------------------------------------------------------------------------------------
-// The end asked by the system while the port dialog puts a board at rest
+// The end asked by the system while the port dialog is up or the session moves the board
 
 struct CasoDialogoPuerto {
     const char* nombre;
@@ -338,9 +383,11 @@ void PrintTo(const CasoDialogoPuerto& caso, std::ostream* salida) {
 
 class FinConDialogoDePuerto : public ::testing::TestWithParam<CasoDialogoPuerto> {};
 
-// Whatever comes first, the program ends only once the dialog's rest sequence is out: no frame cut
-// in half on either line, and each board at rest.
-TEST_P(FinConDialogoDePuerto, ElProgramaTerminaTrasLaSecuenciaDeReposoDelDialogo) {
+// Whatever comes first, the program ends only once the move of the board is over (the rest
+// sequences of the port it leaves and of the one it reaches are out), or without any move when
+// the end came while the dialog was up: no frame cut in half on either line, each board at rest,
+// and no writer but the session on either line.
+TEST_P(FinConDialogoDePuerto, ElProgramaTerminaTrasElCambioDePuerto) {
     const CasoDialogoPuerto caso = GetParam();
     int paso = 0;
     modelo::Opciones opciones;

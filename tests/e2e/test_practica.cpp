@@ -338,7 +338,7 @@ TEST_F(Practica, DosExperimentosYSoloElQueTieneElPuertoRecibe) {
     principal->menuAccionesAdquisicionOpciones_Click(3);
     EXPECT_EQ(b->iEstadoAdquisicion, 0);
     EXPECT_EQ(a->iEstadoAdquisicion, 1);
-    EXPECT_EQ(frmAdquisicionActiva.data(), a);
+    EXPECT_EQ(principal->fntSesionPlaca().propietaria(), a);
 
     const int64_t antes = A::muestras(a);
     ASSERT_TRUE(esperaHasta([a, antes] { return A::muestras(a) >= antes + 100; }));

@@ -71,8 +71,8 @@ TEST_F(PropiedadPlaca, OtraVentanaNoPuedeQuitarLaPlacaALaQueLaTiene) {
                 EXPECT_EQ(a->iEstadoAdquisicion, caso.estado) << via.nombre << " " << i;
             }
         }
-        EXPECT_EQ(frmAdquisicionActiva.data(), a);
-        EXPECT_EQ(principal->bDescartaMuestras, caso.estado == 2);
+        EXPECT_EQ(principal->fntSesionPlaca().propietaria(), a);
+        EXPECT_EQ(principal->fntSesionPlaca().descartaMuestras(), caso.estado == 2);
         EXPECT_TRUE(puertoAbierto());
         // The owner goes on receiving (or dropping, while paused) with another window in front.
         const int64_t antes = A::muestras(a);
@@ -127,7 +127,7 @@ TEST_F(PropiedadPlaca, CerrarUnaVentanaEnPausaDejaLaPlacaEnReposo) {
     ejecuta(boton(4));
     EXPECT_TRUE(terminaCon(kReposo));
     EXPECT_TRUE(puertoCerradoPronto());
-    EXPECT_TRUE(frmAdquisicionActiva.isNull());
+    EXPECT_EQ(principal->fntSesionPlaca().propietaria(), nullptr);
     EXPECT_TRUE(recibidas().malformada.isEmpty()) << recibidas().malformada.toStdString();
     EXPECT_TRUE(textosError().empty());
 }
@@ -148,7 +148,7 @@ TEST_F(PropiedadPlaca, FinalizarDetieneLaTomaYLaEstimulacionAntesDePreguntar) {
     QStringList finTrasEsperar;
     respondeMensajes(QMessageBox::Yes, [&](const PeticionMensaje&) {
         alPreguntar = grabadas(a);
-        propietariaAlPreguntar = !frmAdquisicionActiva.isNull();
+        propietariaAlPreguntar = principal->fntSesionPlaca().propietaria() != nullptr;
         procesaEventos(400); // the user thinks it over
         trasEsperar = grabadas(a);
         puertoTrasEsperar = puertoAbierto();
@@ -203,7 +203,7 @@ TEST_F(PropiedadPlaca, UnCierreCuyaGrabacionNoSeHaceNoPierdeLaGrabacion) {
     EXPECT_TRUE(fntSigueAbierta(a));
     EXPECT_EQ(grabadas(a), muestras);
     EXPECT_TRUE(principal->isVisible());
-    EXPECT_TRUE(principal->bCancelaCierre);
+    EXPECT_TRUE(principal->bCancelaCierre());
     ASSERT_EQ(textosError().size(), 1u);
     EXPECT_EQ(textosError()[0], "Error: Error al grabar la simulación");
     // The commands are there again: once the folder is back, the save works.

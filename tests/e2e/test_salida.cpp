@@ -52,7 +52,7 @@ protected:
         respondeMensajes(QMessageBox::Yes, [this, a, &visto, respuesta](const PeticionMensaje& p) {
             visto.preguntado = true;
             visto.botones = p.botones;
-            visto.propietaria = !frmAdquisicionActiva.isNull();
+            visto.propietaria = principal->fntSesionPlaca().propietaria() != nullptr;
             visto.grabadas = grabadas(a);
             procesaEventos(300);
             visto.trasPensar = grabadas(a);
@@ -117,7 +117,7 @@ TEST_F(Salida, CancelarEnLaSalidaNoPierdeNada) {
     compruebaPreguntaDeCierre(visto);
     procesaEventos(200);
     EXPECT_TRUE(principal->isVisible());
-    EXPECT_TRUE(principal->bCancelaCierre);
+    EXPECT_TRUE(principal->bCancelaCierre());
     ASSERT_TRUE(fntSigueAbierta(a));
     EXPECT_EQ(grabadas(a), visto.grabadas);
     respondeFormato(".", ";");
@@ -228,14 +228,14 @@ TEST_P(SalidaTrasInicio, PausaOFinJustoTrasElInicioNoSeDeshacen) {
     EXPECT_TRUE(t.malformada.isEmpty()) << t.malformada.toStdString();
     if (orden == 7) {
         EXPECT_EQ(a->iEstadoAdquisicion, 2);
-        EXPECT_EQ(frmAdquisicionActiva.data(), a);
-        EXPECT_TRUE(principal->bDescartaMuestras);
+        EXPECT_EQ(principal->fntSesionPlaca().propietaria(), a);
+        EXPECT_TRUE(principal->fntSesionPlaca().descartaMuestras());
         const int64_t antes = A::muestras(a);
         procesaEventos(200);
         EXPECT_EQ(A::muestras(a), antes) << "paused: samples are dropped";
     } else {
         EXPECT_EQ(a->iEstadoAdquisicion, 3);
-        EXPECT_TRUE(frmAdquisicionActiva.isNull());
+        EXPECT_EQ(principal->fntSesionPlaca().propietaria(), nullptr);
         EXPECT_TRUE(puertoCerradoPronto());
         EXPECT_EQ(t.ordenes.mid(t.ordenes.size() - 3), kReposo);
         // Another window takes the board and receives.
@@ -272,7 +272,7 @@ TEST_F(Salida, ElPuertoNoCambiaBajoUnaGrabacion) {
     frmAdquisicion* b = nuevoExperimento(0);
     ASSERT_NE(b, nullptr);
     ejecuta(boton(9));
-    ASSERT_EQ(frmAdquisicionActiva.data(), b);
+    ASSERT_EQ(principal->fntSesionPlaca().propietaria(), b);
     activa(h);
     EXPECT_FALSE(opcion(kTituloHerramientas, 2)->isEnabled());
     EXPECT_FALSE(boton(11)->isEnabled());
@@ -287,7 +287,7 @@ TEST_F(Salida, ElPuertoNoCambiaBajoUnaGrabacion) {
     EXPECT_FALSE(dialogo) << "the port dialog opened";
     EXPECT_EQ(intPuertoSerie, 2);
     EXPECT_TRUE(puertoAbierto());
-    EXPECT_EQ(frmAdquisicionActiva.data(), b);
+    EXPECT_EQ(principal->fntSesionPlaca().propietaria(), b);
     const int32_t antes = grabadas(b);
     EXPECT_TRUE(esperaGrabadas(b, antes + 20)) << "the recording goes on";
 }

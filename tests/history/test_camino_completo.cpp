@@ -12,6 +12,7 @@
 #include "support/ventana_principal_prueba.h"
 
 #include "dialogos_prueba.h"
+#include "support/ordenes_placa.h"
 
 #include <QDir>
 #include <QMdiArea>

@@ -7,6 +7,7 @@
 #include "common/mod_global.h"
 #include "shell/ventana_hija_prueba.h"
 #include "stimulator/mod_control_pic.h"
+#include "support/acceso_sesion.h"
 #include "support/pty_pair.h"
 
 #include <QAction>
@@ -226,28 +227,6 @@ TEST(Disponibilidad, PortRuleDisablesOnlyTheFiveButtonsOfAnAcquisitionWindowNotO
     }
 }
 
-TEST(Disponibilidad, DiscardFlagFollowsOnlyAcquisitionWindows) {
-    struct Caso {
-        TipoVentana tipo;
-        int16_t estado;
-        std::optional<bool> descarta;
-    };
-    const Caso casos[] = {
-        {TipoVentana::Ninguna, 0, std::nullopt},   {TipoVentana::Ninguna, 2, std::nullopt},
-        {TipoVentana::Historico, 0, std::nullopt}, {TipoVentana::Historico, 2, std::nullopt},
-        {TipoVentana::Adquisicion, 0, false},      {TipoVentana::Adquisicion, 1, false},
-        {TipoVentana::Adquisicion, 2, true},       {TipoVentana::Adquisicion, 3, false},
-        {TipoVentana::Adquisicion, 4, false},
-    };
-    for (const Caso& caso : casos) {
-        for (bool puerto : {false, true}) {
-            EXPECT_EQ(fntDistribucion(caso.tipo, caso.estado, true, puerto).bDescartaMuestras,
-                      caso.descarta)
-                << "kind " << static_cast<int>(caso.tipo) << " state " << caso.estado;
-        }
-    }
-}
-
 TEST(Disponibilidad, UnknownStateOffersNoAcquisitionCommand) {
     for (int16_t estado : {int16_t{-1}, int16_t{5}, int16_t{200}}) {
         const Distribucion d = fntDistribucion(TipoVentana::Adquisicion, estado, true, false);
@@ -277,7 +256,7 @@ QAction* accionDe(const frmMDIPrincipal& w, const Entrada& e) {
 } // namespace
 
 // The same table on the real main window's actions, reached from any earlier layout, with the port
-// closed and open, and the discard flag the receive handler reads.
+// closed and open. Adjusting the commands has no effect on the samples (the session's own rule).
 TEST(DisponibilidadVentana, TheMainWindowsActionsFollowEveryCall) {
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
@@ -290,7 +269,7 @@ TEST(DisponibilidadVentana, TheMainWindowsActionsFollowEveryCall) {
 
     for (bool puertoAbierto : {false, true}) {
         if (puertoAbierto) {
-            subAbrePuertoSerie(w.fntSesionPlaca().puerto());
+            subAbrePuertoSerie(AccesoSesionPlaca::puerto(w.fntSesionPlaca()));
         }
         // Every column after every other column, so that no earlier layout leaks into a later one.
         for (int antes = 0; antes < 7; ++antes) {
@@ -303,8 +282,7 @@ TEST(DisponibilidadVentana, TheMainWindowsActionsFollowEveryCall) {
                     } else if (kColumnas[paso].tipo == TipoVentana::Historico) {
                         ventana = &historico;
                     }
-                    w.bDescartaMuestras = (vez == 0); // a known value, to see whether it is kept
-                    w.subAjustaEstadoAdquisicion(ventana, kColumnas[paso].estado, false);
+                    w.subAjustaEstadoAdquisicion(ventana, kColumnas[paso].estado);
                 }
                 const bool regla = puertoAbierto && kColumnas[c].tipo == TipoVentana::Adquisicion;
                 for (const Entrada& e : tablaEsperada()) {
@@ -318,10 +296,7 @@ TEST(DisponibilidadVentana, TheMainWindowsActionsFollowEveryCall) {
                                        " after " + kColumnas[antes].nombre +
                                        (puertoAbierto ? ", port open" : ", port closed"));
                 }
-                // The flag was set to false just before this call.
-                const bool esperado =
-                    kColumnas[c].tipo == TipoVentana::Adquisicion && kColumnas[c].estado == 2;
-                EXPECT_EQ(w.bDescartaMuestras, esperado) << kColumnas[c].nombre;
+                EXPECT_FALSE(w.fntSesionPlaca().descartaMuestras()) << kColumnas[c].nombre;
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "common/dialogos.h"
 #include "shell/frm_mdi_principal.h"
 #include "common/mod_global.h"
+#include "stimulator/sesion_placa.h"
 #include "support/pty_pair.h"
 
 #include <QApplication>
@@ -68,6 +69,8 @@ protected:
 
     QTemporaryDir home_;
     std::vector<PeticionMensaje> mensajes_;
+    // The program's board session, through which the start window tests the port.
+    SesionPlaca sesion_;
 };
 
 } // namespace
@@ -77,12 +80,12 @@ TEST_F(Inicio, SecondInstanceIsRefusedQuietly) {
     ASSERT_NE(primera.bloqueo, nullptr);
     EXPECT_EQ(fntBloqueoInstancia().error, QLockFile::LockFailedError);
     int abiertas = 0;
-    frmInicio segunda([&] { ++abiertas; });
+    frmInicio segunda(sesion_, [&] { ++abiertas; });
     EXPECT_FALSE(segunda.subCarga());
     EXPECT_EQ(segunda.fntCodigoSalida(), 0);
     EXPECT_TRUE(mensajes_.empty());
     primera.bloqueo.reset();
-    frmInicio tercera([&] { ++abiertas; });
+    frmInicio tercera(sesion_, [&] { ++abiertas; });
     EXPECT_TRUE(tercera.subCarga());
     EXPECT_EQ(abiertas, 0);
 }
@@ -119,7 +122,7 @@ TEST_F(Inicio, ALockThatCannotBeTakenIsReportedAndEndsWithAnError) {
         EXPECT_EQ(bloqueo.strCarpeta, caso.carpeta);
 
         int abiertas = 0;
-        frmInicio inicio([&] { ++abiertas; });
+        frmInicio inicio(sesion_, [&] { ++abiertas; });
         EXPECT_FALSE(inicio.subCarga());
         EXPECT_NE(inicio.fntCodigoSalida(), 0);
         ASSERT_EQ(mensajes_.size(), 1u);
@@ -137,7 +140,7 @@ TEST_F(Inicio, ALockThatCannotBeTakenIsReportedAndEndsWithAnError) {
 }
 
 TEST_F(Inicio, LoadFillsTheGlobalsAndCreatesTheDataFolder) {
-    frmInicio inicio([] {});
+    frmInicio inicio(sesion_, [] {});
     ASSERT_TRUE(inicio.subCarga());
     EXPECT_EQ(intPuertoSerie, 2);
     EXPECT_EQ(strConfiguracionPuerto, QStringLiteral("19200,N,8,1"));
@@ -176,7 +179,7 @@ TEST_F(Inicio, DataFolderIsCreatedEvenWithoutADesktopFolder) {
 TEST_F(Inicio, AcceptWithAMissingPortShowsTheErrorAndStays) {
     qputenv("ORVANTO_COM2", home_.filePath(QStringLiteral("no-existe")).toUtf8());
     int abiertas = 0;
-    frmInicio inicio([&] { ++abiertas; });
+    frmInicio inicio(sesion_, [&] { ++abiertas; });
     ASSERT_TRUE(inicio.subCarga());
     inicio.show();
     inicio.btnAceptar_Click();
@@ -188,7 +191,7 @@ TEST_F(Inicio, AcceptWithAMissingPortShowsTheErrorAndStays) {
     EXPECT_TRUE(mensajes_[0].texto.startsWith(QStringLiteral("Error:")));
     // "Error:" then the number, a blank and the description.
     EXPECT_TRUE(mensajes_[0].texto.contains(QRegularExpression(QStringLiteral("^Error:\\d+ \\S"))));
-    EXPECT_FALSE(inicio.mscPuertoSerie.PortOpen());
+    EXPECT_FALSE(sesion_.puerto().PortOpen());
 }
 
 TEST_F(Inicio, AcceptTestsTheChosenPortWritesNothingAndOpensTheMainWindow) {
@@ -204,7 +207,7 @@ TEST_F(Inicio, AcceptTestsTheChosenPortWritesNothingAndOpensTheMainWindow) {
         qputenv(variable.constData(), pty.slavePath().toUtf8());
         qputenv(caso.puerto == 1 ? "ORVANTO_COM2" : "ORVANTO_COM1", "/nonexistent/orvanto-port");
         int abiertas = 0;
-        frmInicio inicio([&] { ++abiertas; });
+        frmInicio inicio(sesion_, [&] { ++abiertas; });
         ASSERT_TRUE(inicio.subCarga());
         inicio.show();
         inicio.comPuertoSerie->setCurrentIndex(caso.indice);
@@ -212,7 +215,7 @@ TEST_F(Inicio, AcceptTestsTheChosenPortWritesNothingAndOpensTheMainWindow) {
         EXPECT_TRUE(mensajes_.empty());
         EXPECT_EQ(abiertas, 1);
         EXPECT_EQ(intPuertoSerie, caso.puerto);
-        EXPECT_FALSE(inicio.mscPuertoSerie.PortOpen());
+        EXPECT_FALSE(sesion_.puerto().PortOpen());
         EXPECT_FALSE(inicio.isVisible());
         EXPECT_TRUE(pty.leeDisponible().isEmpty());
     }
@@ -223,7 +226,7 @@ TEST_F(Inicio, MainWindowFailureIsReportedAndTheStartWindowStays) {
     ASSERT_TRUE(pty.ok());
     qputenv("ORVANTO_COM2", pty.slavePath().toUtf8());
     frmInicio inicio(
-        [] { throw ErrorSerie(8013, QStringLiteral("El puerto está en uso por otro programa")); });
+        sesion_, [] { throw ErrorSerie(8013, QStringLiteral("El puerto está en uso por otro programa")); });
     ASSERT_TRUE(inicio.subCarga());
     inicio.show();
     inicio.btnAceptar_Click();
@@ -269,9 +272,9 @@ TEST_F(Inicio, PressesRightAfterContinuarDoNotComeInTheMiddleOfTheLoad) {
         bool pulsada = false;
         bool pulsadaDuranteCarga = false;
         // As the program wires it: the real main window, loaded and shown.
-        frmInicio inicio([&] {
+        frmInicio inicio(sesion_, [&] {
             ++abiertas;
-            auto ventana = std::make_unique<frmMDIPrincipal>(FabricaVentanas{});
+            auto ventana = std::make_unique<frmMDIPrincipal>(FabricaVentanas{}, &sesion_);
             cargando = ventana.get();
             ventana->subCarga();
             pulsadaDuranteCarga = pulsada;
@@ -309,9 +312,10 @@ TEST_F(Inicio, PressesRightAfterContinuarDoNotComeInTheMiddleOfTheLoad) {
         EXPECT_TRUE(inicioVisibleTrasCarga)
             << "the start window went away while the main window loaded";
         EXPECT_FALSE(inicio.isVisible());
-        EXPECT_FALSE(inicio.mscPuertoSerie.PortOpen());
         EXPECT_EQ(intPuertoSerie, 2);
         EXPECT_EQ(placa.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
         EXPECT_TRUE(placa.lee(1, 200).isEmpty());
+        // The main window's load closes the port once its rest sequence is out.
+        EXPECT_FALSE(sesion_.puerto().PortOpen());
     }
 }

@@ -2,6 +2,7 @@
 // operation of the right child, and the port steps of the acquisition commands - on a real
 // pseudo-terminal standing in for the board.
 #include "shell/principal_prueba.h"
+#include "support/acceso_sesion.h"
 
 namespace {
 
@@ -115,14 +116,12 @@ TEST_F(PrincipalTest, LoadPutsTheBoardAtRestLeavesThePortClosedAndSetsTheGlobals
     // SetUp loaded once already; load again to see the bytes of one load.
     lngContadorVentanas = 7;
     dblMaximoFuerzaDefecto = 1;
-    w->bCancelaCierre = false;
-    w->bDescartaMuestras = true;
     w->subCarga();
     EXPECT_EQ(pty.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
     // The port closes once the rest sequence is out.
     EXPECT_TRUE(esperaHasta([&] { return !puertoAbierto(); }, 3000));
-    EXPECT_TRUE(w->bCancelaCierre);
-    EXPECT_FALSE(w->bDescartaMuestras);
+    EXPECT_TRUE(w->bCancelaCierre());
+    EXPECT_FALSE(w->fntSesionPlaca().descartaMuestras());
     EXPECT_EQ(lngContadorVentanas, 0);
     EXPECT_EQ(dblMinimoFuerzaDefecto, 0);
     EXPECT_EQ(dblMaximoFuerzaDefecto, 5);
@@ -279,8 +278,7 @@ TEST_F(PrincipalTest, EachCommandReachesItsOperationOnTheRightKindOnly) {
             QPointer<VentanaHijaPrueba> v = hija(tipo, adq ? "A" : "H");
             if (adq && caso.estado != 0) {
                 v->iEstadoAdquisicion = caso.estado;
-                v->bPropiedad = true;
-                subFijaAdquisicionActiva(v.data());
+                AccesoSesionPlaca::fijaPropietaria(w->fntSesionPlaca(), v.data());
             }
             registro->clear();
             caso.invoca(*w);
@@ -288,7 +286,7 @@ TEST_F(PrincipalTest, EachCommandReachesItsOperationOnTheRightKindOnly) {
                 << caso.orden << (adq ? " on an acquisition window" : " on a history window");
             quita(v);
             if (puertoAbierto()) {
-                w->fntSesionPlaca().puerto().setPortOpen(false);
+                AccesoSesionPlaca::puerto(w->fntSesionPlaca()).setPortOpen(false);
             }
         }
     }
@@ -316,15 +314,14 @@ TEST_F(PrincipalTest, ButtonsAndMenuEntriesTriggerTheSameCommand) {
     for (const Par& p : pares) {
         QPointer<VentanaHijaPrueba> v = hija(p.tipo, "A");
         v->iEstadoAdquisicion = p.estado;
-        v->bPropiedad = true;
         if (p.tipo == Tipo::Adquisicion) {
-            subFijaAdquisicionActiva(v.data());
+            AccesoSesionPlaca::fijaPropietaria(w->fntSesionPlaca(), v.data());
         }
-        w->subAjustaEstadoAdquisicion(v, p.estado, true);
+        w->subAjustaEstadoAdquisicion(v, p.estado);
         for (QAction* accion : {w->fntOpcion(p.titulo, p.indice), w->fntBoton(p.boton)}) {
             v->iEstadoAdquisicion = p.estado;
             if (p.tipo == Tipo::Adquisicion) {
-                subFijaAdquisicionActiva(v.data());
+                AccesoSesionPlaca::fijaPropietaria(w->fntSesionPlaca(), v.data());
             }
             ASSERT_TRUE(accion->isEnabled() && accion->isVisible()) << p.operacion;
             registro->clear();
@@ -342,7 +339,7 @@ TEST_F(PrincipalTest, StartTakesTheBoardInOneCallAndFinishPutsTheBoardAtRest) {
     // One call, which takes the board (opening the port) itself.
     EXPECT_EQ(a->puertoAbiertoEnLlamadas, (std::vector<bool>{false}));
     EXPECT_TRUE(puertoAbierto());
-    EXPECT_EQ(frmAdquisicionActiva.data(), a);
+    EXPECT_EQ(w->fntSesionPlaca().propietaria(), a);
 
     // Resuming with the port open: nothing is sent.
     a->puertoAbiertoEnLlamadas.clear();
@@ -354,7 +351,7 @@ TEST_F(PrincipalTest, StartTakesTheBoardInOneCallAndFinishPutsTheBoardAtRest) {
 
     // Finish: no owner at once, the rest sequence on the line, then the port closed.
     w->menuAccionesAdquisicionOpciones_Click(2);
-    EXPECT_EQ(frmAdquisicionActiva.data(), nullptr);
+    EXPECT_EQ(w->fntSesionPlaca().propietaria(), nullptr);
     EXPECT_EQ(pty.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
     EXPECT_TRUE(esperaHasta([&] { return !puertoAbierto(); }, 3000));
 }
@@ -398,7 +395,7 @@ TEST_F(PrincipalTest, StartOrRecordOnAPortThatCannotOpenShowsTheErrorAndChangesN
         EXPECT_TRUE(mensajes[0].texto.startsWith("Error:")) << mensajes[0].texto.toStdString();
         EXPECT_FALSE(puertoAbierto());
         EXPECT_EQ(a->iEstadoAdquisicion, 0);
-        EXPECT_EQ(frmAdquisicionActiva.data(), nullptr);
+        EXPECT_EQ(w->fntSesionPlaca().propietaria(), nullptr);
     }
 }
 

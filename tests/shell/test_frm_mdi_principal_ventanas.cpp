@@ -2,6 +2,7 @@
 // box, the port indicators and a lost device, the window menu, menus from the keyboard, and the
 // dialogs of the port, tools and help - on a real pseudo-terminal standing in for the board.
 #include "shell/principal_prueba.h"
+#include "support/acceso_sesion.h"
 
 namespace {
 
@@ -72,11 +73,10 @@ TEST_F(PrincipalTest, ClosingTheWindowThatOwnsTheBoardPutsItAtRestFirst) {
     for (const Caso& caso : casos) {
         auto* v = hija(caso.tipo, "V");
         v->iEstadoAdquisicion = caso.estado;
-        v->bPropiedad = caso.propietaria;
-        subFijaAdquisicionActiva(caso.propietaria ? v : nullptr);
-        w->subAjustaEstadoAdquisicion(v, caso.estado, caso.propietaria);
+        AccesoSesionPlaca::fijaPropietaria(w->fntSesionPlaca(), caso.propietaria ? v : nullptr);
+        w->subAjustaEstadoAdquisicion(v, caso.estado);
         if (caso.puertoAntes) {
-            subAbrePuertoSerie(w->fntSesionPlaca().puerto());
+            subAbrePuertoSerie(AccesoSesionPlaca::puerto(w->fntSesionPlaca()));
         }
         registro->clear();
         w->toolBarraHerramientas_ButtonClick(4);
@@ -87,11 +87,11 @@ TEST_F(PrincipalTest, ClosingTheWindowThatOwnsTheBoardPutsItAtRestFirst) {
         // The port closes once the rest sequence is out.
         EXPECT_TRUE(esperaHasta([&] { return puertoAbierto() == caso.puertoDespues; }, 2000))
             << caso.estado;
-        EXPECT_TRUE(frmAdquisicionActiva.isNull());
+        EXPECT_EQ(w->fntSesionPlaca().propietaria(), nullptr);
         EXPECT_FALSE(w->fntOpcion(kTituloArchivo, 1)->isVisible()) << "no-window layout";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (puertoAbierto()) {
-            w->fntSesionPlaca().puerto().setPortOpen(false);
+            AccesoSesionPlaca::puerto(w->fntSesionPlaca()).setPortOpen(false);
         }
     }
     registro->clear();
@@ -113,7 +113,7 @@ TEST_F(PrincipalTest, ExitClosesEveryChildThroughItsOwnOperationAndPutsTheBoardA
     EXPECT_EQ(mensajes[0].botones, QMessageBox::Yes | QMessageBox::No);
     EXPECT_TRUE(registro->isEmpty());
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(w->bCancelaCierre);
+    EXPECT_TRUE(w->bCancelaCierre());
     EXPECT_EQ(w->fntAreaMDI()->subWindowList().size(), 3);
     EXPECT_TRUE(pty.lee(1, 200).isEmpty());
 
@@ -166,8 +166,10 @@ TEST_F(PrincipalTest, TheCloseBoxAsksAndARefusalChangesNothing) {
 TEST_F(PrincipalTest, AnAcceptedCloseOnAPortThatCannotOpenShowsTheErrorAndStillCloses) {
     QTemporaryDir dir;
     qputenv("ORVANTO_COM2", (dir.path() + "/desaparecido").toLocal8Bit());
-    w->bCancelaCierre = false;
-    EXPECT_TRUE(w->close());
+    // A main window that has not loaded closes without asking.
+    frmMDIPrincipal sinCargar{FabricaVentanas{}};
+    EXPECT_FALSE(sinCargar.bCancelaCierre());
+    EXPECT_TRUE(sinCargar.close());
     ASSERT_EQ(mensajes.size(), 1u);
     EXPECT_TRUE(mensajes[0].texto.startsWith("Error:"));
 }
@@ -196,8 +198,7 @@ TEST_F(PrincipalTest, DeviceLostWhileAcquiringPausesTheReceivingWindow) {
     auto* a = hija(Tipo::Adquisicion, "A");
     w->menuAccionesAdquisicionOpciones_Click(3);
     a->iEstadoAdquisicion = 4;
-    a->bPropiedad = true;
-    subFijaAdquisicionActiva(a);
+    AccesoSesionPlaca::fijaPropietaria(w->fntSesionPlaca(), a);
     registro->clear();
     pty.cierraMaestro();
     ASSERT_TRUE(esperaHasta([this] { return !mensajes.empty(); }));
@@ -228,7 +229,7 @@ TEST_F(PrincipalTest, AltMasLetraAbreSiempreElMenuVisible) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     for (Tipo tipo : {Tipo::Adquisicion, Tipo::Historico}) {
         QPointer<VentanaHijaPrueba> v = hija(tipo, "V");
-        w->subAjustaEstadoAdquisicion(v, 0, false);
+        w->subAjustaEstadoAdquisicion(v, 0);
         QMenu* esperado = w->fntMenu(tipo == Tipo::Adquisicion ? kTituloAccionesAdquisicion
                                                                : kTituloAccionesHistorico);
         for (int vez = 0; vez < 4; ++vez) {
@@ -280,7 +281,8 @@ TEST_F(PrincipalTest, ElBotonDelPuertoYLasEntradasDeHerramientasYAyudaAbrenSusDi
     EXPECT_TRUE(pty.lee(1, 100).isEmpty()) << "a cancelled port dialog sends nothing";
 }
 
-// After a port change in the dialog, the next start opens the new port.
+// After a port change in the dialog (the board it leaves and the one it reaches put at rest), the
+// next start opens the new port.
 TEST_F(PrincipalTest, TrasCambiarDePuertoElSiguienteInicioAbreElNuevo) {
     PtyPair otro;
     ASSERT_TRUE(otro.ok());
@@ -290,8 +292,10 @@ TEST_F(PrincipalTest, TrasCambiarDePuertoElSiguienteInicioAbreElNuevo) {
         d->findChild<QPushButton*>(QStringLiteral("btnAceptar"))->click();
     });
     w->fntBoton(11)->trigger();
-    EXPECT_EQ(intPuertoSerie, 1);
+    EXPECT_EQ(pty.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
     EXPECT_EQ(otro.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
+    ASSERT_TRUE(esperaHasta([this] { return !w->fntSesionPlaca().ocupada(); }, 3000));
+    EXPECT_EQ(intPuertoSerie, 1);
     hija(Tipo::Adquisicion, "A");
     w->fntBoton(6)->trigger();
     ASSERT_TRUE(puertoAbierto());
@@ -300,26 +304,27 @@ TEST_F(PrincipalTest, TrasCambiarDePuertoElSiguienteInicioAbreElNuevo) {
     EXPECT_TRUE(pty.lee(1, 100).isEmpty());
 }
 
-// The discard flag follows the window that owns the board: a history window or no window in
-// front leaves it as the paused owner set it.
+// The session drops the samples of the window that owns the board while it is paused, whatever
+// window is in front and whatever the menus were last adjusted for.
 TEST_F(PrincipalTest, LaMarcaDeDescarteSigueALaPropietariaConUnHistoricoONingunaDelante) {
     auto* a = hija(Tipo::Adquisicion, "A");
     w->fntBoton(6)->trigger();
     w->fntBoton(7)->trigger();
     ASSERT_EQ(a->iEstadoAdquisicion, 2);
-    w->subAjustaEstadoAdquisicion(a, 2, true);
-    ASSERT_TRUE(w->bDescartaMuestras);
+    w->subAjustaEstadoAdquisicion(a, 2);
+    ASSERT_TRUE(w->fntSesionPlaca().descartaMuestras());
     auto* h = hija(Tipo::Historico, "H");
-    w->subAjustaEstadoAdquisicion(h, 0, false);
-    EXPECT_TRUE(w->bDescartaMuestras) << "history window";
-    w->subAjustaEstadoAdquisicion(nullptr, 0, false);
-    EXPECT_TRUE(w->bDescartaMuestras) << "no window";
-    // An idle acquisition window in front does not clear it either: it does not own the board.
+    w->subAjustaEstadoAdquisicion(h, 0);
+    EXPECT_TRUE(w->fntSesionPlaca().descartaMuestras()) << "history window";
+    w->subAjustaEstadoAdquisicion(nullptr, 0);
+    EXPECT_TRUE(w->fntSesionPlaca().descartaMuestras()) << "no window";
+    // An idle acquisition window in front does not change it either: it does not own the board.
     auto* b = hija(Tipo::Adquisicion, "B");
-    w->subAjustaEstadoAdquisicion(b, 0, false);
-    EXPECT_TRUE(w->bDescartaMuestras) << "another acquisition window";
-    w->subAjustaEstadoAdquisicion(a, 1, true);
-    EXPECT_FALSE(w->bDescartaMuestras);
+    w->subAjustaEstadoAdquisicion(b, 0);
+    EXPECT_TRUE(w->fntSesionPlaca().descartaMuestras()) << "another acquisition window";
+    a->evInciaAdquisicion();
+    ASSERT_EQ(a->iEstadoAdquisicion, 1);
+    EXPECT_FALSE(w->fntSesionPlaca().descartaMuestras());
 }
 
 } // namespace

@@ -5,15 +5,14 @@
 #include "shell/frm_mdi_principal.h"
 #include "shell/imagenes.h"
 #include "common/mod_global.h"
-#include "shell/pulsacion_durante.h"
 #include "shell/ventana_hija_prueba.h"
+#include "acquisition/ayudas_prueba.h"
 #include "support/esperas.h"
 #include "support/pty_pair.h"
 
-#include "stimulator/mod_control_pic.h"
-
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -81,49 +80,6 @@ TEST_F(PuertoSerieTest, LoadShowsTheControlsWithTheCurrentPortSelected) {
     EXPECT_TRUE(d.bSalida);
 }
 
-TEST_F(PuertoSerieTest, AcceptingCom1PutsThatBoardAtRestAndRewritesTheIndicators) {
-    frmPuertoSerie d(w.get());
-    d.show();
-    d.comSerie->setCurrentIndex(0);
-    d.btnAceptar->click();
-    EXPECT_EQ(com1.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
-    // The dialog closes once the rest sequence is out.
-    EXPECT_TRUE(esperaHasta([&] { return !d.isVisible(); }, 3000));
-    EXPECT_FALSE(d.mscPuertoSerie.PortOpen());
-    EXPECT_FALSE(d.bSalida);
-    EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(intPuertoSerie, 1);
-    compruebaIndicadores(1);
-    // The main window's own control is left alone until the next start.
-    EXPECT_EQ(w->fntSesionPlaca().puerto().CommPort(), 2);
-    EXPECT_TRUE(com2.lee(1, 200).isEmpty());
-    EXPECT_TRUE(mensajes.empty());
-}
-
-TEST_F(PuertoSerieTest, AcceptingThePortInUseSendsOnItAndKeepsIt) {
-    frmPuertoSerie d(w.get());
-    d.btnAceptar->click();
-    EXPECT_EQ(com2.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
-    EXPECT_TRUE(esperaHasta([&] { return d.result() == QDialog::Accepted; }, 3000));
-    EXPECT_EQ(intPuertoSerie, 2);
-    compruebaIndicadores(2);
-}
-
-TEST_F(PuertoSerieTest, CancelSendsNothingAndChangesNothing) {
-    frmPuertoSerie d(w.get());
-    d.show();
-    d.comSerie->setCurrentIndex(0);
-    d.btnCancelar->click();
-    EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(d.result(), QDialog::Rejected);
-    EXPECT_FALSE(d.bSalida);
-    EXPECT_EQ(intPuertoSerie, 2);
-    compruebaIndicadores(2);
-    EXPECT_TRUE(com1.lee(1, 200).isEmpty());
-    EXPECT_TRUE(com2.leeDisponible().isEmpty());
-}
-
 TEST_F(PuertoSerieTest, CloseBoxAndEscapeLeaveTheDialogOpen) {
     frmPuertoSerie d(w.get());
     d.show();
@@ -136,99 +92,147 @@ TEST_F(PuertoSerieTest, CloseBoxAndEscapeLeaveTheDialogOpen) {
     EXPECT_FALSE(d.isVisible());
 }
 
-TEST_F(PuertoSerieTest, FailureLeavesEverythingAsItWasAndTheDialogOpen) {
-    struct Caso {
-        const char* nombre;
-        std::function<void()> prepara;
-        std::function<void()> deshace;
-    };
-    QTemporaryDir dir;
-    const Caso casos[] = {
-        {"the main window holds the same port open",
-         [&] { subAbrePuertoSerie(w->fntSesionPlaca().puerto()); },
-         [&] { w->fntSesionPlaca().puerto().setPortOpen(false); }},
-        {"the device does not exist",
-         [&] { qputenv("ORVANTO_COM2", (dir.path() + "/no-existe").toLocal8Bit()); },
-         [&] { qputenv("ORVANTO_COM2", com2.slavePath().toLocal8Bit()); }},
-    };
-    for (const Caso& caso : casos) {
-        caso.prepara();
-        mensajes.clear();
-        frmPuertoSerie d(w.get());
-        d.show();
-        d.btnAceptar->click();
-        ASSERT_EQ(mensajes.size(), 1u) << caso.nombre;
-        EXPECT_EQ(mensajes[0].titulo, "Error");
-        EXPECT_EQ(mensajes[0].icono, QMessageBox::Critical);
-        EXPECT_TRUE(mensajes[0].texto.startsWith("Error:")) << mensajes[0].texto.toStdString();
-        EXPECT_TRUE(d.isVisible()) << caso.nombre;
-        EXPECT_TRUE(d.bSalida);
-        EXPECT_FALSE(d.mscPuertoSerie.PortOpen()) << "the dialog's port is released";
-        EXPECT_EQ(intPuertoSerie, 2);
-        compruebaIndicadores(2);
-        caso.deshace();
-        // Once the port is free again, the same dialog succeeds.
-        d.btnAceptar->click();
-        EXPECT_EQ(com2.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
-        EXPECT_TRUE(esperaHasta([&] { return !d.isVisible(); }, 3000)) << caso.nombre;
+// "Puerto Serie" as the menu runs it: the dialog comes up modal, the user picks a port and
+// presses a button; the board session then moves the board.
+class PuertoSerieMenuTest : public PuertoSerieTest {
+protected:
+    void elige(int puerto, bool bAcepta) {
+        bool visto = false;
+        alAbrirseModal([&](QWidget* modal) {
+            auto* d = qobject_cast<frmPuertoSerie*>(modal);
+            ASSERT_NE(d, nullptr);
+            visto = true;
+            d->comSerie->setCurrentIndex(puerto - 1);
+            (bAcepta ? d->btnAceptar : d->btnCancelar)->click();
+        });
+        w->menuHerramientasOpciones_Click(2);
+        EXPECT_TRUE(visto) << "the dialog did not come up";
     }
+    bool quieta() {
+        return esperaHasta([this] { return !w->fntSesionPlaca().ocupada(); }, 3000);
+    }
+};
+
+TEST_F(PuertoSerieMenuTest, TheDialogOnlyReturnsTheChoice) {
+    frmPuertoSerie d(w.get());
+    d.show();
+    d.comSerie->setCurrentIndex(0);
+    d.btnAceptar->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_FALSE(d.bSalida);
+    EXPECT_EQ(d.fntPuertoElegido(), 1);
+    // Nothing was sent and nothing changed: moving the board is the session's.
+    EXPECT_EQ(intPuertoSerie, 2);
+    EXPECT_TRUE(com1.lee(1, 200).isEmpty());
+    EXPECT_TRUE(com2.leeDisponible().isEmpty());
 }
 
-// The dialog run modally, as the port menu runs it; the user picks COM1 and accepts, and presses
-// again while the board is being put at rest (about 140 ms with the event loop running). The
-// first press's work finishes alone: one rest sequence on COM1, no message, the port changed, and
-// the dialog closes as accepted, since cancelling can no longer mean that nothing changed.
-TEST_F(PuertoSerieTest, PressesDuringTheSendAreIgnored) {
+// The board on the port it leaves is put at rest first, then the one on the port it reaches; the
+// port and its indicators change once the new port has opened.
+TEST_F(PuertoSerieMenuTest, AcceptingAPortRestsTheBoardItLeavesAndTheOneItReaches) {
+    struct Caso {
+        int puerto;
+    };
+    for (const Caso caso : {Caso{1}, Caso{2}}) {
+        SCOPED_TRACE(caso.puerto);
+        const int antes = intPuertoSerie;
+        PtyPair& deja = antes == 1 ? com1 : com2;
+        PtyPair& llega = caso.puerto == 1 ? com1 : com2;
+        elige(caso.puerto, true);
+        EXPECT_EQ(deja.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
+        if (&llega != &deja) {
+            EXPECT_EQ(llega.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
+        }
+        ASSERT_TRUE(quieta());
+        EXPECT_FALSE(w->fntSesionPlaca().puerto().PortOpen());
+        EXPECT_EQ(intPuertoSerie, caso.puerto);
+        compruebaIndicadores(caso.puerto);
+        EXPECT_TRUE(com1.lee(1, 200).isEmpty());
+        EXPECT_TRUE(com2.leeDisponible().isEmpty());
+        EXPECT_TRUE(mensajes.empty());
+    }
+    // The next start takes the board on the new port.
+    VentanaHijaPrueba a(frmVentanaHija::Tipo::Adquisicion, "a", std::make_shared<QStringList>());
+    ASSERT_TRUE(w->fntSesionPlaca().toma(&a));
+    EXPECT_EQ(w->fntSesionPlaca().puerto().dispositivoAbierto(),
+              QFileInfo(com2.slavePath()).canonicalFilePath());
+    w->fntSesionPlaca().libera(&a);
+    EXPECT_EQ(com2.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
+    EXPECT_TRUE(quieta());
+}
+
+TEST_F(PuertoSerieMenuTest, CancelSendsNothingAndChangesNothing) {
+    elige(1, false);
+    EXPECT_FALSE(w->fntSesionPlaca().ocupada());
+    EXPECT_EQ(intPuertoSerie, 2);
+    compruebaIndicadores(2);
+    EXPECT_TRUE(com1.lee(1, 200).isEmpty());
+    EXPECT_TRUE(com2.leeDisponible().isEmpty());
+}
+
+// A port that cannot be opened: the one it reaches keeps the board where it was, and says so
+// (without waiting for the user: the move ends from the end of a frame); the one it leaves has no
+// board to put at rest, and the move goes on.
+TEST_F(PuertoSerieMenuTest, APortThatCannotBeOpened) {
+    QTemporaryDir dir;
     struct Caso {
         const char* nombre;
-        std::function<void(frmPuertoSerie&)> pulsa;
+        const char* variable;
+        int16_t esperado;
+        bool bMensaje;
     };
     const Caso casos[] = {
-        {"Aceptar again",
-         [](frmPuertoSerie& d) { QTest::mouseClick(d.btnAceptar, Qt::LeftButton); }},
-        {"Cancelar", [](frmPuertoSerie& d) { QTest::mouseClick(d.btnCancelar, Qt::LeftButton); }},
-        {"Esc", [](frmPuertoSerie& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
-        {"the close box", [](frmPuertoSerie& d) { d.close(); }},
+        {"the port it reaches", "ORVANTO_COM1", 2, true},
+        {"the port it leaves", "ORVANTO_COM2", 1, false},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         intPuertoSerie = 2;
         w->subIndicadoresPuerto(2);
         mensajes.clear();
-        frmPuertoSerie d(w.get());
-        d.comSerie->setCurrentIndex(0);
-
-        bool visibleTrasPulsar = false;
-        PulsacionDurante pulsacion([&] { return d.mscPuertoSerie.PortOpen(); },
-                                   [&] {
-                                       caso.pulsa(d);
-                                       visibleTrasPulsar = d.isVisible();
-                                   });
-        // Should the dialog never close by itself, the test ends it rather than hang.
-        constexpr int kAtascado = 99;
-        QTimer limite;
-        limite.setSingleShot(true);
-        QObject::connect(&limite, &QTimer::timeout, &d, [&] {
-            d.bSalida = false;
-            d.done(kAtascado);
-        });
-        limite.start(10000);
-        QTimer::singleShot(0, &d, [&] { QTest::mouseClick(d.btnAceptar, Qt::LeftButton); });
-        const int resultado = d.exec();
-
-        EXPECT_TRUE(pulsacion.hecha()) << "the press came after the send";
-        EXPECT_TRUE(visibleTrasPulsar) << "the dialog closed while the port was being changed";
-        EXPECT_TRUE(mensajes.empty()) << mensajes.front().texto.toStdString();
-        EXPECT_EQ(resultado, QDialog::Accepted);
-        EXPECT_FALSE(d.isVisible());
-        EXPECT_FALSE(d.bSalida);
-        EXPECT_FALSE(d.mscPuertoSerie.PortOpen());
-        EXPECT_EQ(intPuertoSerie, 1);
-        compruebaIndicadores(1);
-        EXPECT_EQ(com1.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
-        EXPECT_TRUE(com1.lee(1, 200).isEmpty());
+        qputenv(caso.variable, (dir.path() + "/no-existe").toLocal8Bit());
+        elige(1, true);
+        ASSERT_TRUE(quieta());
+        EXPECT_EQ(intPuertoSerie, caso.esperado);
+        compruebaIndicadores(caso.esperado);
+        EXPECT_FALSE(w->fntSesionPlaca().puerto().PortOpen());
+        if (caso.bMensaje) {
+            ASSERT_EQ(mensajes.size(), 1u);
+            EXPECT_EQ(mensajes[0].titulo, "Error");
+            EXPECT_EQ(mensajes[0].icono, QMessageBox::Critical);
+            EXPECT_TRUE(mensajes[0].texto.startsWith("Error:")) << mensajes[0].texto.toStdString();
+            EXPECT_EQ(com2.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
+        } else {
+            EXPECT_TRUE(mensajes.empty());
+            EXPECT_EQ(com1.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
+        }
+        qputenv("ORVANTO_COM1", com1.slavePath().toLocal8Bit());
+        qputenv("ORVANTO_COM2", com2.slavePath().toLocal8Bit());
+        EXPECT_TRUE(com1.lee(1, 100).isEmpty());
         EXPECT_TRUE(com2.leeDisponible().isEmpty());
     }
+}
+
+// Not while a window owns the board: the command brings up no dialog, and the session refuses the
+// move whoever asks.
+TEST_F(PuertoSerieMenuTest, RefusedWhileAWindowOwnsTheBoard) {
+    VentanaHijaPrueba a(frmVentanaHija::Tipo::Adquisicion, "a", std::make_shared<QStringList>());
+    ASSERT_TRUE(w->fntSesionPlaca().toma(&a));
+    bool visto = false;
+    alAbrirseModal([&](QWidget* modal) {
+        visto = true;
+        modal->close();
+    });
+    w->menuHerramientasOpciones_Click(2);
+    procesaEventos(100);
+    EXPECT_FALSE(visto);
+    EXPECT_FALSE(w->fntSesionPlaca().cambiaPuerto(1));
+    EXPECT_EQ(intPuertoSerie, 2);
+    w->fntSesionPlaca().libera(&a);
+    EXPECT_EQ(com2.lee(kSecuenciaReposo.size()), kSecuenciaReposo);
+    EXPECT_TRUE(quieta());
+    EXPECT_TRUE(com1.lee(1, 100).isEmpty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "support/pty_pair.h"
 
 #include "stimulator/mod_control_pic.h"
+#include "support/acceso_sesion.h"
 
 #include <QMdiArea>
 
@@ -38,7 +39,7 @@ protected:
                          [this] { ++notificaciones; });
         a = new VentanaHijaPrueba(Tipo::Adquisicion, "A", registro);
         w->subMuestraVentanaHija(a);
-        subAbrePuertoSerie(w->fntSesionPlaca().puerto());
+        subAbrePuertoSerie(AccesoSesionPlaca::puerto(w->fntSesionPlaca()));
     }
 
     void TearDown() override {
@@ -76,7 +77,7 @@ TEST_F(RecepcionTest, EachByteBecomesOneSampleWithTheWindowsStimulationSettings)
         {0xFF, 128, 58, 4.98046875, 195.3125, 128 * 24 / 255.0},
         {0x01, 255, 0, 5.0 / 256, 0.0, 24.0},
     };
-    subFijaAdquisicionActiva(a);
+    AccesoSesionPlaca::fijaPropietaria(w->fntSesionPlaca(), a);
     for (const Caso& c : casos) {
         a->intValorAmplitud = c.amplitud;
         a->intValorFrecuencia = c.frecuencia;
@@ -99,12 +100,12 @@ TEST_F(RecepcionTest, BytesAreDroppedWhileDiscardingOrWithNoAcquisitionWindowRec
     const Caso casos[] = {
         {"discarding (paused window)",
          [&] {
-             subFijaAdquisicionActiva(a);
-             w->subAjustaEstadoAdquisicion(a, 2, true);
-             ASSERT_TRUE(w->bDescartaMuestras);
+             AccesoSesionPlaca::fijaPropietaria(w->fntSesionPlaca(), a);
+             a->iEstadoAdquisicion = 2;
+             ASSERT_TRUE(w->fntSesionPlaca().descartaMuestras());
          }},
-        {"no receiving window", [&] { subFijaAdquisicionActiva(nullptr); }},
-        {"a history window as receiver", [&] { subFijaAdquisicionActiva(h); }},
+        {"no receiving window", [&] { AccesoSesionPlaca::fijaPropietaria(w->fntSesionPlaca(), nullptr); }},
+        {"a history window as receiver", [&] { AccesoSesionPlaca::fijaPropietaria(w->fntSesionPlaca(), h); }},
     };
     for (const Caso& caso : casos) {
         caso.prepara();
@@ -112,8 +113,8 @@ TEST_F(RecepcionTest, BytesAreDroppedWhileDiscardingOrWithNoAcquisitionWindowRec
         EXPECT_TRUE(a->muestras.empty()) << caso.nombre;
         EXPECT_TRUE(h->muestras.empty()) << caso.nombre;
         // The dropped bytes are gone: once receiving again only new bytes arrive.
-        w->subAjustaEstadoAdquisicion(a, 1, true);
-        subFijaAdquisicionActiva(a);
+        a->iEstadoAdquisicion = 1;
+        AccesoSesionPlaca::fijaPropietaria(w->fntSesionPlaca(), a);
         envia(QByteArray::fromHex("40"));
         ASSERT_EQ(a->muestras.size(), 1u) << caso.nombre;
         EXPECT_DOUBLE_EQ(a->muestras[0].fuerza, 0x40 * 5.0 / 256);
@@ -123,35 +124,35 @@ TEST_F(RecepcionTest, BytesAreDroppedWhileDiscardingOrWithNoAcquisitionWindowRec
 
 TEST_F(RecepcionTest, AReceivingWindowThatHasGoneGetsNothing) {
     // Closed through the close command but not yet destroyed, and then destroyed.
-    subFijaAdquisicionActiva(a);
+    AccesoSesionPlaca::fijaPropietaria(w->fntSesionPlaca(), a);
     QPointer<VentanaHijaPrueba> cerrada = a;
     w->subCerrarExperimento();
     // The owner let go of the board as it closed (the port closes once the rest sequence is out);
     // the port is opened again to feed the bytes.
     EXPECT_TRUE(esperaHasta([this] { return !w->fntSesionPlaca().puerto().PortOpen(); }, 3000));
-    subAbrePuertoSerie(w->fntSesionPlaca().puerto());
+    subAbrePuertoSerie(AccesoSesionPlaca::puerto(w->fntSesionPlaca()));
     envia(QByteArray::fromHex("0102"));
     if (cerrada) {
         EXPECT_TRUE(cerrada->muestras.empty());
     }
     auto* b = new VentanaHijaPrueba(Tipo::Adquisicion, "B", registro);
     w->subMuestraVentanaHija(b);
-    subFijaAdquisicionActiva(b);
+    AccesoSesionPlaca::fijaPropietaria(w->fntSesionPlaca(), b);
     delete b->parentWidget();
     envia(QByteArray::fromHex("0304"));
-    EXPECT_TRUE(frmAdquisicionActiva.isNull());
+    EXPECT_EQ(w->fntSesionPlaca().propietaria(), nullptr);
 }
 
 TEST_F(RecepcionTest, ANotificationWithNoByteIsIgnored) {
-    subFijaAdquisicionActiva(a);
-    emit w->fntSesionPlaca().puerto().OnComm();
+    AccesoSesionPlaca::fijaPropietaria(w->fntSesionPlaca(), a);
+    emit AccesoSesionPlaca::puerto(w->fntSesionPlaca()).OnComm();
     EXPECT_TRUE(a->muestras.empty());
     envia(QByteArray::fromHex("7f"));
     EXPECT_EQ(a->muestras.size(), 1u);
 }
 
 TEST_F(RecepcionTest, BurstsArrivingDuringTheYieldsAreDeliveredOnceEachInOrder) {
-    subFijaAdquisicionActiva(a);
+    AccesoSesionPlaca::fijaPropietaria(w->fntSesionPlaca(), a);
     constexpr int kTotal = 600;
     constexpr int kTrozo = 50;
     int enviados = kTrozo;

@@ -52,12 +52,10 @@ public:
     void evDetieneAdquisicion() override {
         anota("evDetieneAdquisicion");
         iEstadoAdquisicion = 2;
-        bPropiedad = true;
     }
     void evParaAdquisicion() override {
         anota("evParaAdquisicion");
         iEstadoAdquisicion = 3;
-        bPropiedad = false;
         if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
             principal->subLiberaPlaca(this);
         }
@@ -81,7 +79,6 @@ public:
         if (iEstadoAdquisicion != 0) {
             iEstadoAdquisicion = 3;
         }
-        bPropiedad = false;
         if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
             principal->subLiberaPlaca(this);
         }
@@ -159,8 +156,7 @@ private:
             return;
         }
         iEstadoAdquisicion = estado;
-        bPropiedad = true;
-        principal->subAjustaEstadoAdquisicion(this, estado, true);
+        principal->subAjustaEstadoAdquisicion(this, estado);
     }
 
     Tipo tipo_;

@@ -7,6 +7,7 @@
 #include "support/pty_pair.h"
 
 #include "common/mod_global.h"
+#include "support/ordenes_placa.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

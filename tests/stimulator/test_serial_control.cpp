@@ -6,6 +6,7 @@
 #include "support/pty_pair.h"
 
 #include "common/mod_global.h"
+#include "support/ordenes_placa.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -202,14 +203,12 @@ TEST(ControlSerie, AbrirDescartaLoRecibidoAntes) {
 }
 
 // One notification per byte, in order, each bringing its own byte, also when the handler runs the
-// event loop and more bytes arrive meanwhile. A handler that only yields is never entered inside
-// itself; one that waits in a nested event loop is, so that bytes keep being notified while it
-// waits.
+// event loop and more bytes arrive meanwhile. A handler is never entered inside itself, whether it
+// only yields or waits in a nested event loop: what arrives meanwhile is notified after it returns.
 TEST(ControlSerie, UnAvisoPorByteEnOrdenConManejadorQueCede) {
     struct Caso {
         const char* nombre;
         std::function<void()> espera;
-        bool reentra;
     };
     const Caso casos[] = {
         {"yields only",
@@ -218,14 +217,12 @@ TEST(ControlSerie, UnAvisoPorByteEnOrdenConManejadorQueCede) {
              while (!limite.hasExpired()) {
                  QCoreApplication::processEvents();
              }
-         },
-         false},
+         }},
         {"waits in a nested event loop",
          [] {
              int32_t ms = 5;
              subEspera(ms);
-         },
-         true},
+         }},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -278,11 +275,7 @@ TEST(ControlSerie, UnAvisoPorByteEnOrdenConManejadorQueCede) {
         procesaEventos(50);
         EXPECT_EQ(recibido, esperado);
         EXPECT_EQ(vacios, 0);
-        if (caso.reentra) {
-            EXPECT_GT(maximaProfundidad, 1);
-        } else {
-            EXPECT_EQ(maximaProfundidad, 1);
-        }
+        EXPECT_EQ(maximaProfundidad, 1);
     }
 }
 

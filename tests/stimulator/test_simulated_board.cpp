@@ -7,6 +7,7 @@
 #include "tools/board/board_model.h"
 
 #include "common/mod_global.h"
+#include "support/ordenes_placa.h"
 
 #include <QSignalSpy>
 

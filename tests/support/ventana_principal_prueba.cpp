@@ -20,8 +20,9 @@ VentanaPrincipalPrueba::~VentanaPrincipalPrueba() {
 }
 
 void VentanaPrincipalPrueba::subAjustaEstadoAdquisicion(frmVentanaHija* frmVentana,
-                                                        int16_t iEstadoAdquisicion, bool bPropiedad) {
-    llamadas.push_back({frmVentana, iEstadoAdquisicion, bPropiedad, puerto.PortOpen()});
+                                                        int16_t iEstadoAdquisicion) {
+    llamadas.push_back(
+        {frmVentana, iEstadoAdquisicion, sesion.esPropietaria(frmVentana), puerto.PortOpen()});
 }
 
 void VentanaPrincipalPrueba::subEscribePanel(int iPanel, const QString& strTexto) {

@@ -4,6 +4,7 @@
 
 #include "common/ventana_principal.h"
 #include "stimulator/sesion_placa.h"
+#include "support/acceso_sesion.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -26,9 +27,11 @@ public:
     VentanaPrincipalPrueba();
     ~VentanaPrincipalPrueba() override;
 
-    void subAjustaEstadoAdquisicion(frmVentanaHija* frmVentana, int16_t iEstadoAdquisicion,
-                                    bool bPropiedad) override;
+    // Recorded with whether the window owns the board (the session's answer) and the port is open.
+    void subAjustaEstadoAdquisicion(frmVentanaHija* frmVentana,
+                                    int16_t iEstadoAdquisicion) override;
     SesionPlaca& fntSesionPlaca() override { return sesion; }
+    const SesionPlaca& fntSesionPlaca() const override { return sesion; }
     void subEscribePanel(int iPanel, const QString& strTexto) override;
     frmVentanaHija* fntVentanaActiva() const override;
     void subMuestraVentanaHija(frmVentanaHija* frmVentana) override;
@@ -45,7 +48,7 @@ public:
     QMdiArea* area() const { return area_; }
 
     SesionPlaca sesion;
-    SerialControl& puerto = sesion.puerto();
+    SerialControl& puerto = AccesoSesionPlaca::puerto(sesion);
     std::array<QString, 4> paneles; // index 1..3
     std::vector<LlamadaDisponibilidad> llamadas;
     int16_t indicadorPuerto = 0;

@@ -1,6 +1,4 @@
-// Construction of the main window's menus, toolbar and status bar, from their tables, and the
-// access to them.
-#include "shell/frm_mdi_principal.h"
+#include "shell/controles_principal.h"
 
 #include "shell/imagenes.h"
 
@@ -8,6 +6,7 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -96,14 +95,19 @@ constexpr std::array<DefinicionPanel, 3> kPaneles = {{
 
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Construction of menus, toolbar and status bar
+ControlesPrincipal::ControlesPrincipal(QMainWindow& ventana, QMdiArea& area,
+                                       const QList<QPixmap>& imagenes, Ordenes ordenes)
+    : ventana_(ventana), area_(area), ordenes_(std::move(ordenes)) {
+    subCreaMenus();
+    subCreaBarraHerramientas(imagenes);
+    subCreaBarraEstado();
+}
 
-void frmMDIPrincipal::subCreaMenus() {
+void ControlesPrincipal::subCreaMenus() {
     const auto& definicion = fntDefinicionMenus();
     for (int t = 0; t < kNumeroTitulos; ++t) {
         const DefinicionMenu& d = definicion[static_cast<std::size_t>(t)];
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(d.titulo));
+        QMenu* menu = ventana_.menuBar()->addMenu(QString::fromUtf8(d.titulo));
         menu->setObjectName(QString::fromUtf8(d.nombre));
         menu->menuAction()->setObjectName(QString::fromUtf8(d.nombre));
         menus_[static_cast<std::size_t>(t)] = menu;
@@ -115,30 +119,11 @@ void frmMDIPrincipal::subCreaMenus() {
             accion->setObjectName(
                 QStringLiteral("%1_%2").arg(QString::fromUtf8(d.nombreOpciones)).arg(i));
             lista.push_back(accion);
+            const auto titulo = static_cast<Titulo>(t);
             const int indice = static_cast<int>(i);
-            switch (t) {
-            case kTituloArchivo:
-                connect(accion, &QAction::triggered, this,
-                        [this, indice] { menuArchivoOpciones_Click(indice); });
-                break;
-            case kTituloAccionesAdquisicion:
-                connect(accion, &QAction::triggered, this,
-                        [this, indice] { menuAccionesAdquisicionOpciones_Click(indice); });
-                break;
-            case kTituloAccionesHistorico:
-                connect(accion, &QAction::triggered, this,
-                        [this, indice] { menuAccionesHistoricoOpciones_Click(indice); });
-                break;
-            case kTituloHerramientas:
-                connect(accion, &QAction::triggered, this,
-                        [this, indice] { menuHerramientasOpciones_Click(indice); });
-                break;
-            case kTituloAyuda:
-                connect(accion, &QAction::triggered, this,
-                        [this, indice] { menuAyudaOpciones_Click(indice); });
-                break;
-            default:
-                break;
+            if (titulo != kTituloVentana) {
+                QObject::connect(accion, &QAction::triggered, &ventana_,
+                                 [this, titulo, indice] { ordenes_.opcion(titulo, indice); });
             }
         }
     }
@@ -149,18 +134,19 @@ void frmMDIPrincipal::subCreaMenus() {
     // "Añadir Marca" also answers its keys while its title is out of the menu bar.
     QAction* marca = opciones_[kTituloAccionesAdquisicion][kOpcionAnadeMarca];
     marca->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    addAction(marca);
+    ventana_.addAction(marca);
     // "Ventanas Activas" opens the list of the open child windows; choosing one activates it.
-    menuListaVentanas_ = new QMenu(this);
+    menuListaVentanas_ = new QMenu(&ventana_);
     menuListaVentanas_->setObjectName(QStringLiteral("menuListaVentanas"));
     opciones_[kTituloVentana][0]->setMenu(menuListaVentanas_);
-    connect(menuListaVentanas_, &QMenu::aboutToShow, this, &frmMDIPrincipal::subListaVentanas);
+    QObject::connect(menuListaVentanas_, &QMenu::aboutToShow, &ventana_,
+                     [this] { subListaVentanas(); });
 }
 
-void frmMDIPrincipal::subListaVentanas() {
+void ControlesPrincipal::subListaVentanas() {
     menuListaVentanas_->clear();
-    const QList<QMdiSubWindow*> lista = area_->subWindowList();
-    QMdiSubWindow* activa = area_->currentSubWindow();
+    const QList<QMdiSubWindow*> lista = area_.subWindowList();
+    QMdiSubWindow* activa = area_.currentSubWindow();
     for (int i = 0; i < lista.size(); ++i) {
         QPointer<QMdiSubWindow> sub = lista[i];
         const QString prefijo =
@@ -168,9 +154,9 @@ void frmMDIPrincipal::subListaVentanas() {
         QAction* accion = menuListaVentanas_->addAction(prefijo + sub->windowTitle());
         accion->setCheckable(true);
         accion->setChecked(sub == activa);
-        connect(accion, &QAction::triggered, this, [this, sub] {
+        QObject::connect(accion, &QAction::triggered, &ventana_, [this, sub] {
             if (sub) {
-                area_->setActiveSubWindow(sub);
+                area_.setActiveSubWindow(sub);
             }
         });
     }
@@ -179,8 +165,8 @@ void frmMDIPrincipal::subListaVentanas() {
     }
 }
 
-void frmMDIPrincipal::subCreaBarraHerramientas() {
-    toolBarraHerramientas = addToolBar(QStringLiteral("toolBarraHerramientas"));
+void ControlesPrincipal::subCreaBarraHerramientas(const QList<QPixmap>& imagenes) {
+    toolBarraHerramientas = ventana_.addToolBar(QStringLiteral("toolBarraHerramientas"));
     toolBarraHerramientas->setObjectName(QStringLiteral("toolBarraHerramientas"));
     toolBarraHerramientas->setMovable(false);
     toolBarraHerramientas->setFloatable(false);
@@ -193,19 +179,18 @@ void frmMDIPrincipal::subCreaBarraHerramientas() {
             accion = toolBarraHerramientas->addSeparator();
         } else {
             const QString consejo = QString::fromUtf8(d.consejo);
-            accion = toolBarraHerramientas->addAction(QIcon(listImagenes_[d.imagen - 1]), consejo);
+            accion = toolBarraHerramientas->addAction(QIcon(imagenes[d.imagen - 1]), consejo);
             accion->setToolTip(consejo);
-            connect(accion, &QAction::triggered, this,
-                    [this, n] { toolBarraHerramientas_ButtonClick(n); });
+            QObject::connect(accion, &QAction::triggered, &ventana_,
+                             [this, n] { ordenes_.boton(n); });
         }
         accion->setObjectName(QString::fromUtf8(d.clave));
         botones_[static_cast<std::size_t>(n - 1)] = accion;
     }
-    imagenPuerto_ = 9;
 }
 
-void frmMDIPrincipal::subCreaBarraEstado() {
-    QStatusBar* barra = statusBar();
+void ControlesPrincipal::subCreaBarraEstado() {
+    QStatusBar* barra = ventana_.statusBar();
     barra->setObjectName(QStringLiteral("stBarraEstado"));
     barra->setSizeGripEnabled(false);
     for (std::size_t i = 0; i < kPaneles.size(); ++i) {
@@ -220,15 +205,15 @@ void frmMDIPrincipal::subCreaBarraEstado() {
     }
 }
 
-QAction* frmMDIPrincipal::fntTitulo(Titulo titulo) const {
+QAction* ControlesPrincipal::fntTitulo(Titulo titulo) const {
     return menus_[static_cast<std::size_t>(titulo)]->menuAction();
 }
 
-QAction* frmMDIPrincipal::fntOpcion(Titulo titulo, int indice) const {
+QAction* ControlesPrincipal::fntOpcion(Titulo titulo, int indice) const {
     return opciones_[static_cast<std::size_t>(titulo)][static_cast<std::size_t>(indice)];
 }
 
-QLabel* frmMDIPrincipal::fntPanel(int iPanel) const {
+QLabel* ControlesPrincipal::fntPanel(int iPanel) const {
     if (iPanel < 1 || iPanel > 3) {
         return nullptr;
     }
