@@ -2,6 +2,7 @@
 // the plain functions behind the window.
 #include "acquisition/estados_adquisicion.h"
 #include "recording/formatos.h"
+#include "widgets/estilos.h"
 #include "common/mod_global.h"
 
 #include <QDateTime>
