@@ -17,13 +17,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-frmMedidas::frmMedidas(const QString& strNombreGrabacion,
-                       const std::optional<Calibracion>& calibracion, QWidget* parent)
-    : QWidget(parent), strNombreGrabacion_(strNombreGrabacion) {
+frmMedidas::frmMedidas(const QString& strNombreGrabacion, ModeloTablaMedidas* modelo,
+                       QWidget* parent)
+    : QWidget(parent), strNombreGrabacion_(strNombreGrabacion), modelo_(modelo) {
     setObjectName(QStringLiteral("frmMedidas"));
     setWindowTitle(QStringLiteral("Medidas - ") + strNombreGrabacion);
 
-    modelo_ = new ModeloTablaMedidas(calibracion, this);
     grdMedidas = new QTableView(this);
     grdMedidas->setObjectName(QStringLiteral("grdMedidas"));
     grdMedidas->setModel(modelo_);
@@ -65,18 +64,6 @@ frmMedidas::frmMedidas(const QString& strNombreGrabacion,
     connect(modelo_, &QAbstractItemModel::rowsInserted, this, &frmMedidas::subActualizaBotones);
     connect(modelo_, &QAbstractItemModel::rowsRemoved, this, &frmMedidas::subActualizaBotones);
     subActualizaBotones();
-}
-
-void frmMedidas::subAnadeMedida(const MedidaContraccion& medida) {
-    modelo_->subAnadeMedidas({medida});
-}
-
-void frmMedidas::subAnadeMedidas(const std::vector<MedidaContraccion>& medidas) {
-    modelo_->subAnadeMedidas(medidas);
-}
-
-void frmMedidas::subFijaMarcas(std::vector<MarcaBuffer> marcas) {
-    modelo_->subFijaMarcas(std::move(marcas));
 }
 
 void frmMedidas::subActualizaBotones() {

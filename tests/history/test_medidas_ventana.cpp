@@ -38,10 +38,9 @@ protected:
         const MedidasGrabacion todas = fntMideTodas(1);
         medidas = todas.medidas;
         ASSERT_EQ(medidas.size(), 9u);
-        ventana = std::make_unique<frmMedidas>(QStringLiteral("rana 1"),
-                                               Calibracion{51.2, -20, QStringLiteral("g")});
-        ventana->subAnadeMedidas(medidas);
-        ventana->subFijaMarcas(fntLeeMarcasBuffer(1));
+        modelo.subAnadeMedidas(medidas);
+        modelo.subFijaMarcas(fntLeeMarcasBuffer(1));
+        ventana = std::make_unique<frmMedidas>(QStringLiteral("rana 1"), &modelo);
         ventana->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
     }
@@ -69,6 +68,8 @@ protected:
     }
 
     std::vector<MedidaContraccion> medidas;
+    // The recording's table, which the window shows.
+    ModeloTablaMedidas modelo{Calibracion{51.2, -20, QStringLiteral("g")}};
     std::unique_ptr<frmMedidas> ventana;
 };
 
@@ -207,8 +208,9 @@ TEST_F(VentanaMedidas, CerrarClosesTheWindowOrItsFrameInTheMainWindow) {
     QTest::mouseClick(ventana->btnCerrar, Qt::LeftButton);
     EXPECT_FALSE(ventana->isVisible());
 
+    ModeloTablaMedidas vacio;
     QMdiArea area;
-    auto* hija = new frmMedidas(QStringLiteral("rana 2"));
+    auto* hija = new frmMedidas(QStringLiteral("rana 2"), &vacio);
     QMdiSubWindow* marco = area.addSubWindow(hija);
     area.show();
     hija->show();
