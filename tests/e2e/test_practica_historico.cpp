@@ -1,6 +1,10 @@
-// The measurements belong to the recording, not to the window that lists them: a student opens a
-// recording, measures it, closes the "Medidas" window (with its "Cerrar" button, and with its close
-// box), and "Informe PDF…" still writes the table; measuring again shows the same rows.
+// A recording opened in a history window, as a student does it.
+// - The measurements belong to the recording, not to the window that lists them: a student
+//   measures, closes the "Medidas" window (with its "Cerrar" button, and with its close box), and
+//   "Informe PDF…" still writes the table; measuring again shows the same rows.
+// - The live graphs of an experiment and the pages of a recording show the same three graphs in
+//   each graph mode: the same titles, ranges, tick steps, trace colours and bands on the page (only
+//   their right edge differs, each window's panel standing beyond it).
 #include "e2e/practica_fixture.h"
 
 #include "history/frm_medidas.h"
@@ -20,9 +24,26 @@
 namespace {
 
 using namespace practica;
+using A = AccesoPruebaAdquisicion;
+using kit_inspeccion::InfoGrafico;
 
-class PracticaInforme : public Practica {
+class PracticaHistorico : public Practica {
 protected:
+    // The program started with the board, and a recording of five twitches opened in a history
+    // window.
+    frmHistoricoAdquisicion* abreGrabacion() {
+        arrancaPlaca({.rate = 200, .ruido = 0});
+        arranca();
+        const QString ruta = casa.filePath(QStringLiteral("Desktop/sacudidas.txt"));
+        if (HasFatalFailure() || !prueba::grabaFichero(ruta, 2000, prueba::muestraContracciones)) {
+            return nullptr;
+        }
+        FicherosGrabados ficheros(ruta);
+        respondeFormato(QStringLiteral(","), QStringLiteral(";"));
+        ejecuta(opcion(kTituloArchivo, 7));
+        return qobject_cast<frmHistoricoAdquisicion*>(principal->fntVentanaActiva());
+    }
+
     // "Archivo" → "Informe PDF…" to a file of the home folder; the lines of the PDF as laid out
     // on its sheets, blanks collapsed, or nothing when poppler-utils are missing or no report was
     // written.
@@ -70,18 +91,8 @@ protected:
     }
 };
 
-TEST_F(PracticaInforme, LaTablaSigueEnElInformeTrasCerrarLaVentanaDeMedidas) {
-    arrancaPlaca({.rate = 200, .seed = 3, .ruido = 0});
-    arranca();
-    ASSERT_FALSE(HasFatalFailure());
-
-    // A recording of five twitches, opened in a history window.
-    const QString ruta = casa.filePath(QStringLiteral("Desktop/sacudidas.txt"));
-    ASSERT_TRUE(prueba::grabaFichero(ruta, 2000, prueba::muestraContracciones));
-    FicherosGrabados ficheros(ruta);
-    respondeFormato(QStringLiteral(","), QStringLiteral(";"));
-    ejecuta(opcion(kTituloArchivo, 7));
-    auto* h = qobject_cast<frmHistoricoAdquisicion*>(principal->fntVentanaActiva());
+TEST_F(PracticaHistorico, LaTablaSigueEnElInformeTrasCerrarLaVentanaDeMedidas) {
+    frmHistoricoAdquisicion* h = abreGrabacion();
     ASSERT_NE(h, nullptr);
 
     // "Medir Todas", then "Cerrar": the window goes.
@@ -125,6 +136,52 @@ TEST_F(PracticaInforme, LaTablaSigueEnElInformeTrasCerrarLaVentanaDeMedidas) {
     EXPECT_FALSE(tieneFila(*pdf2, todas.front())) << "the removed row";
     for (std::size_t f = 1; f < todas.size(); ++f) {
         EXPECT_TRUE(tieneFila(*pdf2, todas[f])) << todas[f].join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_TRUE(textosError().empty());
+}
+
+TEST_F(PracticaHistorico, LosGraficosEnVivoYLosDeUnaGrabacionSonLosMismosEnCadaModo) {
+    frmHistoricoAdquisicion* h = abreGrabacion();
+    ASSERT_NE(h, nullptr);
+
+    const std::vector<std::vector<QString>> titulos = {
+        {"Fuerza"},
+        {"Fuerza", "Amplitud"},
+        {"Fuerza", "Frecuencia"},
+        {"Fuerza", "Amplitud", "Frecuencia"},
+    };
+    for (int modo = 0; modo < 4; ++modo) {
+        SCOPED_TRACE(::testing::Message() << "mode " << modo);
+        frmAdquisicion* v = nuevoExperimento(modo);
+        ASSERT_NE(v, nullptr);
+        const auto fuerza = kit_inspeccion::infoGrafico(A::graficoFuerza(v));
+        ASSERT_TRUE(fuerza.has_value());
+        const std::vector<InfoGrafico> vivos = kit_inspeccion::graficosDePagina(fuerza->pagina);
+        h->iModoGraficos = static_cast<int16_t>(modo);
+        h->subDibujaPagina();
+        const std::vector<InfoGrafico> pagina = kit_inspeccion::graficosDePagina(h->lPagina);
+        ASSERT_EQ(vivos.size(), titulos[modo].size());
+        ASSERT_EQ(pagina.size(), titulos[modo].size());
+        for (std::size_t k = 0; k < vivos.size(); ++k) {
+            const InfoGrafico& a = vivos[k];
+            const InfoGrafico& b = pagina[k];
+            SCOPED_TRACE(a.tituloEjeY.toStdString());
+            EXPECT_EQ(a.tituloEjeY, titulos[modo][k]);
+            EXPECT_EQ(b.tituloEjeY, a.tituloEjeY);
+            EXPECT_DOUBLE_EQ(b.yMin, a.yMin);
+            EXPECT_DOUBLE_EQ(b.yMax, a.yMax);
+            EXPECT_DOUBLE_EQ(b.tickY, a.tickY);
+            EXPECT_EQ(b.colorTrazo, a.colorTrazo);
+            EXPECT_DOUBLE_EQ(b.x1, a.x1);
+            EXPECT_DOUBLE_EQ(b.y1, a.y1);
+            EXPECT_DOUBLE_EQ(b.y2, a.y2);
+            EXPECT_LT(a.x2, 1.0);
+            EXPECT_LT(b.x2, 1.0);
+        }
+        // Graphs that follow one another do not overlap.
+        for (std::size_t k = 1; k < vivos.size(); ++k) {
+            EXPECT_GE(vivos[k].y1, vivos[k - 1].y2);
+        }
     }
     EXPECT_TRUE(textosError().empty());
 }
