@@ -8,6 +8,7 @@
 #include "acquisition/frm_inicio_simulacion.h"
 #include "acquisition/tira_adquisicion.h"
 #include "widgets/frm_propiedades_aquisicion.h"
+#include "widgets/graficos.h"
 #include "charting_kit/charting_kit.h"
 #include "sample_buffer/sample_buffer.h"
 #include "common/dialogos.h"
@@ -36,15 +37,9 @@ namespace {
 // Status of the charting kit, shared by every acquisition window.
 int32_t lEstadoGraficos = 0;
 
-// Fixed settings of the three live graphs.
-struct AjustesGrafico {
-    QString titulo;
-    double dblMinimo;
-    double dblMaximo;
-    double dblCruce;
-    double dblMarcas;
-    int32_t colores[3];
-};
+// Right edge of the graphs, as a fraction of the page: the strip beyond it is the stimulation
+// panel's.
+constexpr double kDerechaGraficos = 0.904;
 constexpr int32_t kCerosDesplazamiento[3] = {0, 0, 0};
 // The force readout shows the mean of this much of the signal.
 constexpr uint32_t kVentanaLecturaMs = 250;
@@ -236,37 +231,19 @@ void frmAdquisicion::subAjustaVentanaAdquisicion() {
         if (lPagina == 0) {
             return;
         }
-        double x1 = 0.0001;
-        double x2 = 0.904;
-        switch (iModoGraficos) {
-        case 1: {
-            double y1 = 0.0001, y2 = 0.5;
-            subGraficoFuerza(lPagina, x1, y1, x2, y2);
-            y1 = 0.4999, y2 = 0.9999;
-            subGraficoAmplitud(lPagina, x1, y1, x2, y2);
-            break;
-        }
-        case 2: {
-            double y1 = 0.0001, y2 = 0.5;
-            subGraficoFuerza(lPagina, x1, y1, x2, y2);
-            y1 = 0.4999, y2 = 0.9999;
-            subGraficoFrecuencia(lPagina, x1, y1, x2, y2);
-            break;
-        }
-        case 3: {
-            double y1 = 0.0001, y2 = 0.33;
-            subGraficoFuerza(lPagina, x1, y1, x2, y2);
-            y1 = 0.33, y2 = 0.66;
-            subGraficoFrecuencia(lPagina, x1, y1, x2, y2);
-            y1 = 0.66, y2 = 0.999;
-            subGraficoAmplitud(lPagina, x1, y1, x2, y2);
-            break;
-        }
-        default: {
-            double y1 = 0.0001, y2 = 0.9999;
-            subGraficoFuerza(lPagina, x1, y1, x2, y2);
-            break;
-        }
+        for (const AreaGrafico& area : fntAreasModo(iModoGraficos, kDerechaGraficos)) {
+            double x1 = area.x1, y1 = area.y1, x2 = area.x2, y2 = area.y2;
+            switch (area.tipo) {
+            case TipoGrafico::Fuerza:
+                subGraficoFuerza(lPagina, x1, y1, x2, y2);
+                break;
+            case TipoGrafico::Amplitud:
+                subGraficoAmplitud(lPagina, x1, y1, x2, y2);
+                break;
+            case TipoGrafico::Frecuencia:
+                subGraficoFrecuencia(lPagina, x1, y1, x2, y2);
+                break;
+            }
         }
         WGUpdatePage(lPagina);
         subColocaPagina();
@@ -297,22 +274,18 @@ int32_t frmAdquisicion::fntDibujaEjeTiempo(int32_t lGrafico) {
     if (iEscalaTemporal > 60) {
         return 0;
     }
-    double dblMarcas = 1;
-    if (iEscalaTemporal > 30) {
-        dblMarcas = 10;
-    } else if (iEscalaTemporal > 10) {
-        dblMarcas = 5;
-    }
-    return WRDrawTimeAxis(lGrafico, dblMarcas, 5, 3, 1, 0);
+    return WRDrawTimeAxis(lGrafico, fntEspaciadoTiempo(iEscalaTemporal), 5, 3, 1, 0);
 }
 
 namespace {
 GraficoCreado fntCreaGrafico(int32_t lPagina, double x1, double y1, double x2, double y2,
-                             const AjustesGrafico& ajustes, int16_t iEscalaTemporal,
+                             const DefinicionGrafico& ajustes, int16_t iEscalaTemporal,
                              double dblPeriodoMuestreo, int32_t& lDesplazamientoFuerza,
                              bool bEsFuerza, const std::function<int32_t(int32_t)>& ejeTiempo) {
     GraficoCreado creado;
-    const QString titulo = ajustes.titulo;
+    const QString titulo = ajustes.strTitulo;
+    // The scroll graph's colour triple: the trace's colour first.
+    const int32_t colores[3] = {ajustes.iColor, 10, 14};
     int32_t lAreaGrafico = 0;
     const int32_t g =
         WGCreateGraph(lPagina, x1, y1, x2, y2, 7, 4, 1, &lEstadoGraficos, &lAreaGrafico);
@@ -335,7 +308,7 @@ GraficoCreado fntCreaGrafico(int32_t lPagina, double x1, double y1, double x2, d
         WRLabelTimeAxis(g, eje, 0, 4, 0, 1, 0, 0, 0.0, 0, QStringLiteral("LL"));
     creado.lDesplazamiento =
         WRSetScrollGraph(g, creado.lConjuntoDatos, dblPeriodoMuestreo, 0.5, 1, 0,
-                         &kCerosDesplazamiento[0], &kUnosDesplazamiento[0], &ajustes.colores[0]);
+                         &kCerosDesplazamiento[0], &kUnosDesplazamiento[0], &colores[0]);
     if (bEsFuerza) {
         lDesplazamientoFuerza = creado.lDesplazamiento;
     }
@@ -347,12 +320,8 @@ GraficoCreado fntCreaGrafico(int32_t lPagina, double x1, double y1, double x2, d
 
 void frmAdquisicion::subGraficoFuerza(int32_t lPagina_, double& x1, double& y1, double& x2,
                                       double& y2) {
-    const AjustesGrafico ajustes{fntTituloFuerza(calibracion_),
-                                 dblFuerzaMinima,
-                                 dblFuerzaMaxima,
-                                 dblFuerzaMinima,
-                                 fntMarcasFuerza(dblFuerzaMinima, dblFuerzaMaxima, calibracion_),
-                                 {12, 10, 14}};
+    const DefinicionGrafico ajustes =
+        fntDefinicionGrafico(TipoGrafico::Fuerza, dblFuerzaMinima, dblFuerzaMaxima, calibracion_);
     const GraficoCreado g =
         fntCreaGrafico(lPagina_, x1, y1, x2, y2, ajustes, iEscalaTemporal, dblPeriodoMuestreo,
                        lDesplazamientoFuerza, true,
@@ -363,7 +332,8 @@ void frmAdquisicion::subGraficoFuerza(int32_t lPagina_, double& x1, double& y1, 
 
 void frmAdquisicion::subGraficoAmplitud(int32_t lPagina_, double& x1, double& y1, double& x2,
                                         double& y2) {
-    const AjustesGrafico ajustes{QStringLiteral("Amplitud"), 0, 24, 0, 6, {14, 10, 14}};
+    const DefinicionGrafico ajustes =
+        fntDefinicionGrafico(TipoGrafico::Amplitud, dblFuerzaMinima, dblFuerzaMaxima, calibracion_);
     const GraficoCreado g =
         fntCreaGrafico(lPagina_, x1, y1, x2, y2, ajustes, iEscalaTemporal, dblPeriodoMuestreo,
                        lDesplazamientoFuerza, false,
@@ -375,7 +345,8 @@ void frmAdquisicion::subGraficoAmplitud(int32_t lPagina_, double& x1, double& y1
 
 void frmAdquisicion::subGraficoFrecuencia(int32_t lPagina_, double& x1, double& y1, double& x2,
                                           double& y2) {
-    const AjustesGrafico ajustes{QStringLiteral("Frecuencia"), 0, 200, 0, 50, {10, 10, 14}};
+    const DefinicionGrafico ajustes = fntDefinicionGrafico(TipoGrafico::Frecuencia, dblFuerzaMinima,
+                                                           dblFuerzaMaxima, calibracion_);
     const GraficoCreado g =
         fntCreaGrafico(lPagina_, x1, y1, x2, y2, ajustes, iEscalaTemporal, dblPeriodoMuestreo,
                        lDesplazamientoFuerza, false,

@@ -1,6 +1,5 @@
 #include "history/abrir_experimento.h"
 
-#include "recording/calibracion_fuerza.h"
 #include "widgets/frm_formato_grabacion.h"
 #include "sample_buffer/sample_buffer.h"
 #include "history/frm_historico_adquisicion.h"
@@ -148,12 +147,10 @@ void subAbrirExperimento(IVentanaPrincipal& principal) {
             return;
         }
 
-        auto* ventana = new frmHistoricoAdquisicion();
-        ventana->iNumeroVentana = static_cast<int16_t>(lngContadorVentanas);
+        auto* ventana = new frmHistoricoAdquisicion(new DocumentoGrabacion(iManejador));
         ventana->strNombreExternoAdquisicion = *externo;
         ventana->strNombreInternoAdquisicion = *interno;
         ventana->strRutaFichero = strRuta;
-        ventana->calibracion_ = fntCalibracionDeBuffer(fntLeeCalibracionBuffer(iManejador));
         reserva.subEntrega();
         principal.subMuestraVentanaHija(ventana);
 

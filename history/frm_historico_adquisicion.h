@@ -1,9 +1,19 @@
 // The history window: shows a saved recording a page of whole seconds at a time, in one to three
-// graphs, with two measuring points whose readouts stand in a panel at the right edge.
+// graphs, with two measuring points whose readouts stand in a panel at the right edge. The recording
+// (samples, calibration, marks, points, measurements) is its document's; the window shows it and
+// its commands change it, and the document goes with the window.
+//
+// Its parts by file: frm_historico_adquisicion.cpp load, activation, readouts and closing;
+// frm_historico_paginacion.cpp paging, properties and the list of marks; frm_historico_dibujo.cpp
+// drawing a page; frm_historico_cursores.cpp the measuring cursors; frm_historico_medidas.cpp
+// measuring and the "Medidas" window; frm_historico_informe.cpp the report and printing. The
+// readouts panel is a widget of its own (panel_lecturas.h).
 #pragma once
 
 #include "history/paginas.h"
-#include "recording/calibracion.h"
+#include "history/panel_lecturas.h"
+#include "widgets/graficos.h"
+#include "recording/documento_grabacion.h"
 #include "common/frm_ventana_hija.h"
 
 #include <QPointer>
@@ -14,10 +24,7 @@
 #include <optional>
 #include <vector>
 
-class QFrame;
 class frmMedidas;
-class QGroupBox;
-class QLabel;
 
 class frmHistoricoAdquisicion : public frmVentanaHija {
     Q_OBJECT
@@ -28,6 +35,8 @@ public:
     // Readout panel: left edge and width in twips.
     static constexpr int kMarcoIzquierdaTwips = 10650;
     static constexpr int kMarcoAnchoTwips = 1155;
+    // Right edge of the graphs, as a fraction of the page: they stop short of the readout panel.
+    static constexpr double kDerechaGraficos = 0.89;
 
     // Descriptors of one graph of the current page; all 0 while the graph is not on the page.
     struct DescriptoresGrafico {
@@ -40,18 +49,19 @@ public:
         int32_t lCursor2 = 0;
     };
 
-    explicit frmHistoricoAdquisicion(QWidget* parent = nullptr);
+    // The window takes the document (and with it the recording's buffer, iNumeroVentana).
+    explicit frmHistoricoAdquisicion(DocumentoGrabacion* documento, QWidget* parent = nullptr);
     ~frmHistoricoAdquisicion() override;
 
     Tipo tipoVentana() const override { return Tipo::Historico; }
+
+    DocumentoGrabacion& documento() const { return *documento_; }
 
     // Set by the opener before the window is shown.
     QString strNombreInternoAdquisicion;
     QString strNombreExternoAdquisicion;
     // The file the recording was read from (the report's name and folder start from it).
     QString strRutaFichero;
-    // The recording's calibration: its force is shown in that unit (in volts without one).
-    std::optional<Calibracion> calibracion_;
 
     // Set at load.
     int16_t iNumeroSegundosAvanzados = 0;
@@ -68,17 +78,8 @@ public:
     DescriptoresGrafico grFrecuencia;
     // The page arrays of the current page.
     DatosPagina datosPagina;
-    // The recording's marks (sample index, text), read at load.
-    struct MarcaHistorico {
-        int32_t lngPosicion = 0;
-        double dblTiempo = 0;
-        QString strTexto;
-    };
-    std::vector<MarcaHistorico> marcas_;
-    // The buffer positions of the samples "Punto 1" and "Punto 2" stand on; none until placed.
-    std::array<std::optional<int32_t>, 2> posicionPunto_{};
-    // The recording's "Medidas" window, made at the first measurement (null until then and once
-    // the student closed it).
+    // The "Medidas" window over the document's table, made at the first measurement (null until
+    // then and once the student closed it; the rows stay with the document).
     QPointer<frmMedidas> medidas_;
     frmMedidas* fntVentanaMedidas();
 
@@ -88,13 +89,8 @@ public:
     static constexpr int32_t kColorCursor1 = 1;
     static constexpr int32_t kColorCursor2 = 5;
 
-    // Readout panel: frames 0 "Punto 1", 1 "Punto 2", 2 "Diferencia" and their value labels.
-    QFrame* frmMarco = nullptr;
-    std::array<QGroupBox*, 3> fraMarco{};
-    std::array<QLabel*, 3> lblTiempo{};
-    std::array<QLabel*, 3> lblFuerza{};
-    std::array<QLabel*, 3> lblAmplitud{};
-    std::array<QLabel*, 3> lblFrecuencia{};
+    // Readout panel at the right edge.
+    PanelLecturas* frmMarco = nullptr;
 
     // --- Operations invoked by the main window ---
     void evAtras() override;
@@ -123,8 +119,9 @@ public:
 
     // Gathers the current page from the buffer and draws it.
     void subDibujaPagina();
-    // Readouts of point i (0 or 1) for the sample at a buffer position, and the differences.
-    void subMuestraLecturas(int32_t lngPosicion, int16_t i);
+    // Readouts of point i (0 or 1) for the sample the document's point stands on, and the
+    // differences.
+    void subMuestraLecturas(int16_t i);
 
     // Whether the load has run (the first time the window is shown).
     bool fntCargada() const { return bCargada; }
@@ -137,7 +134,6 @@ protected:
 
 private:
     void subCargaVentana();
-    void subCreaPanelLecturas();
     void subAvisaActivacion();
     void subCreaPagina(DatosPagina& datos, int32_t lngMuestras);
     void subGraficoFuerza(int32_t lPag, const AreaGrafico& area, const double* pTiempos,
@@ -146,14 +142,20 @@ private:
                             const double* pValores, int32_t lngMuestras);
     void subGraficoFrecuencia(int32_t lPag, const AreaGrafico& area, const double* pTiempos,
                               const double* pValores, int32_t lngMuestras);
+    // One graph of the page, as the graph definitions give it.
+    DescriptoresGrafico fntGrafico(int32_t lPag, const AreaGrafico& area, const double* pTiempos,
+                                   const double* pValores, int32_t lngMuestras);
     int32_t fntDibujaEjeTiempo(int32_t G, int32_t P);
     void subCursorDown(int32_t hwnd, int32_t pGrDesc, int32_t message);
     void subCursorUp(int32_t pGrDesc, int iPunto);
     DescriptoresGrafico* fntGraficoDePagina(int32_t pGrDesc);
     void subOlvidaGraficos();
     void subLiberaRecursos();
+    // The document still holds its samples, and the window is not closing.
+    bool fntAbierta() const;
+    // A message with the information icon and an OK button.
+    void subAviso(const QString& titulo, const QString& texto);
 
+    DocumentoGrabacion* documento_ = nullptr;
     bool bCargada = false;
-    bool bBufferLiberado = false;
-    bool bActivaAntes = false;
 };

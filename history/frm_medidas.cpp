@@ -21,13 +21,12 @@
 
 #include <algorithm>
 
-frmMedidas::frmMedidas(const QString& strNombreGrabacion,
-                       const std::optional<Calibracion>& calibracion, QWidget* parent)
-    : QWidget(parent), strNombreGrabacion_(strNombreGrabacion) {
+frmMedidas::frmMedidas(const QString& strNombreGrabacion, ModeloTablaMedidas* modelo,
+                       QWidget* parent)
+    : QWidget(parent), strNombreGrabacion_(strNombreGrabacion), modelo_(modelo) {
     setObjectName(QStringLiteral("frmMedidas"));
     setWindowTitle(QStringLiteral("Medidas - ") + strNombreGrabacion);
 
-    modelo_ = new ModeloTablaMedidas(calibracion, this);
     grdMedidas = new QTableView(this);
     grdMedidas->setObjectName(QStringLiteral("grdMedidas"));
     grdMedidas->setModel(modelo_);
@@ -127,18 +126,6 @@ void frmMedidas::subColoca() {
     const int alto = std::min(height(), zona.height() - 2 * kMargen - marco.height());
     const int y = std::max(zona.top() + kMargen + marco.height(), zona.bottom() - kMargen - alto);
     setGeometry(zona.center().x() - ancho / 2, y, ancho, alto);
-}
-
-void frmMedidas::subAnadeMedida(const MedidaContraccion& medida) {
-    modelo_->subAnadeMedidas({medida});
-}
-
-void frmMedidas::subAnadeMedidas(const std::vector<MedidaContraccion>& medidas) {
-    modelo_->subAnadeMedidas(medidas);
-}
-
-void frmMedidas::subFijaMarcas(std::vector<MarcaBuffer> marcas) {
-    modelo_->subFijaMarcas(std::move(marcas));
 }
 
 void frmMedidas::subActualizaBotones() {

@@ -1,18 +1,13 @@
 // The "Medidas" window of a recording: its table of measured contractions, from which rows can be
-// removed, copied to the clipboard for a spreadsheet, or exported to a text file. A child window
-// of the main window; the history window gives it the measurements and the recording's marks.
+// removed, copied to the clipboard for a spreadsheet, or exported to a text file. A view of the
+// table its recording's document holds: closing it leaves the rows with the document.
 #pragma once
 
-#include "recording/calibracion.h"
-#include "recording/medidas.h"
 #include "recording/tabla_medidas.h"
-#include "sample_buffer/sample_buffer.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
-
-#include <optional>
-#include <vector>
 
 class QPushButton;
 class QTableView;
@@ -21,16 +16,9 @@ class frmMedidas : public QWidget {
     Q_OBJECT
 public:
     // strNombreGrabacion: the recording's name, shown in the title ("Medidas - <name>") and offered
-    // as the export file's name; forces are in the calibration's unit (volts without one).
-    explicit frmMedidas(const QString& strNombreGrabacion,
-                        const std::optional<Calibracion>& calibracion = std::nullopt,
-                        QWidget* parent = nullptr);
-
-    // New rows at the end of the table.
-    void subAnadeMedida(const MedidaContraccion& medida);
-    void subAnadeMedidas(const std::vector<MedidaContraccion>& medidas);
-    // The recording's marks: each row shows the last one at or before its onset.
-    void subFijaMarcas(std::vector<MarcaBuffer> marcas);
+    // as the export file's name. The table is the recording's; it outlives the window.
+    frmMedidas(const QString& strNombreGrabacion, ModeloTablaMedidas* modelo,
+               QWidget* parent = nullptr);
 
     const TablaMedidas& tabla() const { return modelo_->tabla(); }
     const QString& strNombreGrabacion() const { return strNombreGrabacion_; }
@@ -59,6 +47,6 @@ private:
     void subActualizaBotones();
 
     QString strNombreGrabacion_;
-    ModeloTablaMedidas* modelo_ = nullptr;
+    QPointer<ModeloTablaMedidas> modelo_;
     bool bColocada_ = false;
 };

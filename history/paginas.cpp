@@ -81,33 +81,6 @@ int32_t fntReunePagina(DatosPagina& datos, int16_t iNumeroVentana, int16_t iSegu
     return cuenta;
 }
 
-double fntEspaciadoTiempo(int16_t iSegundosPagina) {
-    if (iSegundosPagina <= 10) {
-        return 1.0;
-    }
-    if (iSegundosPagina <= 30) {
-        return 5.0;
-    }
-    return 10.0;
-}
-
-std::vector<AreaGrafico> fntAreasModo(int16_t iModoGraficos) {
-    switch (iModoGraficos) {
-    case 1:
-        return {{TipoGrafico::Fuerza, 0.0001, 0.0001, 0.89, 0.499},
-                {TipoGrafico::Amplitud, 0.0001, 0.499, 0.89, 0.9999}};
-    case 2:
-        return {{TipoGrafico::Fuerza, 0.0001, 0.0001, 0.89, 0.499},
-                {TipoGrafico::Frecuencia, 0.0001, 0.499, 0.89, 0.9999}};
-    case 3:
-        return {{TipoGrafico::Fuerza, 0.0001, 0.0001, 0.89, 0.2999},
-                {TipoGrafico::Amplitud, 0.0001, 0.3001, 0.89, 0.5999},
-                {TipoGrafico::Frecuencia, 0.0001, 0.6001, 0.89, 0.9999}};
-    default:
-        return {{TipoGrafico::Fuerza, 0.0001, 0.0001, 0.89, 0.9999}};
-    }
-}
-
 namespace {
 int16_t fntAvanza(int16_t iInicio, int iPaso) {
     constexpr int kMaximo = std::numeric_limits<int16_t>::max();

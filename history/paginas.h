@@ -1,5 +1,5 @@
-// Pages of a history window: which samples of the recording a page shows, how the page's graphs
-// are laid out by graph mode, and how the page start moves when the user pages.
+// Pages of a history window: which samples of the recording a page shows and how the page start
+// moves when the user pages (the graphs of a page and their layout: widgets/graficos.h).
 #pragma once
 
 #include "recording/grabacion.h"
@@ -43,21 +43,6 @@ void subDimensionaPagina(DatosPagina& datos, int16_t iModoGraficos, int16_t iSeg
 // Returns the samples gathered (also left in datos.lngMuestras).
 int32_t fntReunePagina(DatosPagina& datos, int16_t iNumeroVentana, int16_t iSegundoInicial,
                        int16_t iSegundosPagina, int32_t lngMuestrasSegundo, int16_t iModoGraficos);
-
-// Time tick spacing of a page's graphs, in seconds: 1 up to 10 s per page, 5 up to 30, else 10.
-double fntEspaciadoTiempo(int16_t iSegundosPagina);
-
-// Kind of graph on a page.
-enum class TipoGrafico { Fuerza, Amplitud, Frecuencia };
-
-// Place of one graph on the page, as page fractions from the top-left corner.
-struct AreaGrafico {
-    TipoGrafico tipo;
-    double x1, y1, x2, y2;
-};
-
-// Graphs of a graph mode in the order they are created (force first), with their areas.
-std::vector<AreaGrafico> fntAreasModo(int16_t iModoGraficos);
 
 // New page start after each paging command. The start never goes below 0; forward paging stops at
 // the largest start the 16-bit count can hold instead of wrapping round to a negative start.

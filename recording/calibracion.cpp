@@ -2,27 +2,10 @@
 
 #include "recording/formatos.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSettings>
-#include <QStandardPaths>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-QString fntRutaAjustes() {
-    // Looked up each time, so that the folder follows the environment it is asked in.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Orvanto/calibracion.ini");
-}
-
-QString fntGrupoPuerto(int16_t iPuerto) {
-    return QStringLiteral("COM%1").arg(iPuerto);
-}
-
-} // namespace
 
 const QStringList& fntUnidadesCalibracion() {
     static const QStringList unidades = {QStringLiteral("g"), QStringLiteral("mN"),
@@ -91,38 +74,4 @@ void subConvierteRangoFuerza(double& dblMinimo, double& dblMaximo,
     }
     dblMinimo = a;
     dblMaximo = b;
-}
-
-std::optional<Calibracion> fntLeeCalibracionPuerto(int16_t iPuerto) {
-    QSettings ajustes(fntRutaAjustes(), QSettings::IniFormat);
-    ajustes.beginGroup(fntGrupoPuerto(iPuerto));
-    if (!ajustes.contains(QStringLiteral("pendiente"))) {
-        return std::nullopt;
-    }
-    bool ok1 = false;
-    bool ok2 = false;
-    Calibracion c;
-    c.dblPendiente = ajustes.value(QStringLiteral("pendiente")).toDouble(&ok1);
-    c.dblOrdenada = ajustes.value(QStringLiteral("ordenada")).toDouble(&ok2);
-    c.strUnidad = ajustes.value(QStringLiteral("unidad")).toString();
-    if (!ok1 || !ok2 || !fntCalibracionValida(c)) {
-        return std::nullopt;
-    }
-    return c;
-}
-
-bool fntGuardaCalibracionPuerto(int16_t iPuerto, const std::optional<Calibracion>& calibracion) {
-    const QString ruta = fntRutaAjustes();
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QSettings ajustes(ruta, QSettings::IniFormat);
-    ajustes.beginGroup(fntGrupoPuerto(iPuerto));
-    ajustes.remove(QString());
-    if (calibracion) {
-        ajustes.setValue(QStringLiteral("pendiente"), calibracion->dblPendiente);
-        ajustes.setValue(QStringLiteral("ordenada"), calibracion->dblOrdenada);
-        ajustes.setValue(QStringLiteral("unidad"), calibracion->strUnidad);
-    }
-    ajustes.endGroup();
-    ajustes.sync();
-    return ajustes.status() == QSettings::NoError;
 }

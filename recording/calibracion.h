@@ -1,6 +1,6 @@
 // Force calibration of the rig: the transducer's volts turned into a force unit by a straight line
-// through two measured points. Remembered per serial port, because it belongs to the transducer
-// and amplifier on that port, not to one experiment.
+// through two measured points. Remembered per serial port (almacen_calibracion.h), because it
+// belongs to the transducer and amplifier on that port, not to one experiment.
 #pragma once
 
 #include <QString>
@@ -55,8 +55,9 @@ void subConvierteRangoFuerza(double& dblMinimo, double& dblMaximo,
                              const std::optional<Calibracion>& desde,
                              const std::optional<Calibracion>& hacia);
 
-// The calibration remembered for serial port iPuerto (1 = COM1, 2 = COM2), read from the user's
-// configuration folder each time; nothing when there is none or what is stored is not valid.
+// The calibration remembered for serial port iPuerto (1 = COM1, 2 = COM2), read from the program's
+// store (almacen_calibracion.h) each time; nothing when there is none or what is kept is not valid.
 std::optional<Calibracion> fntLeeCalibracionPuerto(int16_t iPuerto);
-// Remembers (or, with nothing, forgets) the calibration of a port. False when it cannot be written.
+// Remembers (or, with nothing, forgets) the calibration of a port in the program's store. False
+// when it cannot be written.
 bool fntGuardaCalibracionPuerto(int16_t iPuerto, const std::optional<Calibracion>& calibracion);

@@ -86,8 +86,7 @@ int main(int argc, char** argv) {
 
     VentanaPrincipalPrueba principal;
     principal.show();
-    auto* ventana = new frmHistoricoAdquisicion();
-    ventana->iNumeroVentana = 1;
+    auto* ventana = new frmHistoricoAdquisicion(new DocumentoGrabacion(1));
     ventana->strNombreInternoAdquisicion = QStringLiteral("llena");
     principal.subMuestraVentanaHija(ventana);
     QCoreApplication::processEvents();
@@ -110,29 +109,6 @@ int main(int argc, char** argv) {
     });
     informa("build and paint a 31 s page, mode 3", pinta, 16.0);
 
-    // The same page with 200 marks on it (a line on each of the three graphs, the text on the
-    // force graph): a practical's worth of comments and stimulation changes in 31 s.
-    for (int i = 0; i < 200; ++i) {
-        const double t = 260.0 + 31.0 * (i + 0.5) / 200.0;
-        ventana->marcas_.push_back({static_cast<int32_t>(t * 200), t,
-                                    i % 2 == 0 ? QStringLiteral("Estímulo 10 Hz · 12,0 V")
-                                               : QStringLiteral("Comentario %1").arg(i)});
-    }
-    const Cifras marcas = mide(30, [&] {
-        ventana->subDibujaPagina();
-        ventana->repaint();
-    });
-    informa("build and paint a 31 s page, mode 3, with 200 marks", marcas, 16.0);
-    const auto info = kit_inspeccion::infoGrafico(ventana->grFuerza.lGrafico);
-    const auto dibujadas = info ? std::count_if(info->marcas.begin(), info->marcas.end(),
-                                                [](const auto& m) { return m.enVista; })
-                                : 0;
-    if (dibujadas != 200) {
-        std::fprintf(stderr, "the page shows %d of the 200 marks\n", static_cast<int>(dibujadas));
-        return 1;
-    }
-    ventana->marcas_.clear();
-
     // Paging forward through the whole recording, one second at a time, 5 s pages, mode 0.
     ventana->iModoGraficos = 0;
     ventana->iSegundosPagina = 5;
@@ -153,6 +129,32 @@ int main(int argc, char** argv) {
                 "ms, worst %.2f ms (target per page <= 16 ms)\n",
                 paginas.size(), total.nsecsElapsed() / 1e6, paginas[paginas.size() / 2],
                 paginas.back());
+
+    // The same page with 200 marks on it (a line on each of the three graphs, the text on the
+    // force graph): a practical's worth of comments and stimulation changes in 31 s. Measured
+    // last, as the marks stay in the recording.
+    ventana->iModoGraficos = 3;
+    ventana->iSegundosPagina = 31;
+    ventana->iNumeroSegundosAvanzados = 260;
+    for (int i = 0; i < 200; ++i) {
+        const double t = 260.0 + 31.0 * (i + 0.5) / 200.0;
+        fntAnadeMarcaBuffer(1, static_cast<int32_t>(t * 200),
+                            i % 2 == 0 ? "Estímulo 10 Hz · 12,0 V" : "Comentario " + std::to_string(i));
+    }
+    ventana->documento().subLeeMarcas();
+    const Cifras marcas = mide(30, [&] {
+        ventana->subDibujaPagina();
+        ventana->repaint();
+    });
+    informa("build and paint a 31 s page, mode 3, with 200 marks", marcas, 16.0);
+    const auto info = kit_inspeccion::infoGrafico(ventana->grFuerza.lGrafico);
+    const auto dibujadas = info ? std::count_if(info->marcas.begin(), info->marcas.end(),
+                                                [](const auto& m) { return m.enVista; })
+                                : 0;
+    if (dibujadas != 200) {
+        std::fprintf(stderr, "the page shows %d of the 200 marks\n", static_cast<int>(dibujadas));
+        return 1;
+    }
 
     ventana->subCerrarVentana();
     QCoreApplication::processEvents();

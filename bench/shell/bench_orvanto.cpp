@@ -409,8 +409,7 @@ void subFicheroYPagina(const QString& carpeta) {
     auto* area = new QMdiArea(&marco);
     marco.setCentralWidget(area);
     marco.resize(1280, 800);
-    auto* historico = new frmHistoricoAdquisicion();
-    historico->iNumeroVentana = kDestino;
+    auto* historico = new frmHistoricoAdquisicion(new DocumentoGrabacion(kDestino));
     historico->strNombreInternoAdquisicion = QStringLiteral("completa");
     historico->strNombreExternoAdquisicion = QStringLiteral("12/12/2026 y hora: 10:00:00");
     area->addSubWindow(historico)->show();

@@ -20,9 +20,9 @@ TEST_F(PruebaAdquisicion, GraficosDeCadaModo) {
     };
     const std::vector<std::vector<Banda>> modos = {
         {{"Fuerza", 0.0001, 0.9999}},
-        {{"Fuerza", 0.0001, 0.5}, {"Amplitud", 0.4999, 0.9999}},
-        {{"Fuerza", 0.0001, 0.5}, {"Frecuencia", 0.4999, 0.9999}},
-        {{"Fuerza", 0.0001, 0.33}, {"Frecuencia", 0.33, 0.66}, {"Amplitud", 0.66, 0.999}},
+        {{"Fuerza", 0.0001, 0.499}, {"Amplitud", 0.499, 0.9999}},
+        {{"Fuerza", 0.0001, 0.499}, {"Frecuencia", 0.499, 0.9999}},
+        {{"Fuerza", 0.0001, 0.2999}, {"Amplitud", 0.3001, 0.5999}, {"Frecuencia", 0.6001, 0.9999}},
     };
     for (int modo = 0; modo < 4; ++modo) {
         SCOPED_TRACE(::testing::Message() << "mode " << modo);

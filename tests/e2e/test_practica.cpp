@@ -259,12 +259,12 @@ TEST_F(Practica, UnaPracticaCompletaDesdeElInicioHastaLaSalida) {
             return f.tiempo == pos->x() && f.fuerza == pos->y();
         });
         const auto i = static_cast<std::size_t>(k);
-        EXPECT_NEAR(valorLectura(h->lblTiempo[i]->text(), QStringLiteral("sg")), fila->tiempo,
+        EXPECT_NEAR(valorLectura(h->frmMarco->lblTiempo[i]->text(), QStringLiteral("sg")), fila->tiempo,
                     0.005 + 1e-9);
-        EXPECT_NEAR(valorLectura(h->lblFuerza[i]->text(), QString()), fila->fuerza, 0.0005 + 1e-9);
-        EXPECT_NEAR(valorLectura(h->lblAmplitud[i]->text(), QStringLiteral("V")), fila->amplitud,
+        EXPECT_NEAR(valorLectura(h->frmMarco->lblFuerza[i]->text(), QString()), fila->fuerza, 0.0005 + 1e-9);
+        EXPECT_NEAR(valorLectura(h->frmMarco->lblAmplitud[i]->text(), QStringLiteral("V")), fila->amplitud,
                     0.005 + 1e-9);
-        EXPECT_NEAR(valorLectura(h->lblFrecuencia[i]->text(), QStringLiteral("Hz")),
+        EXPECT_NEAR(valorLectura(h->frmMarco->lblFrecuencia[i]->text(), QStringLiteral("Hz")),
                     fila->frecuencia, 0.5 + 1e-9);
         return *fila;
     };
@@ -276,10 +276,10 @@ TEST_F(Practica, UnaPracticaCompletaDesdeElInicioHastaLaSalida) {
     const struct {
         const std::array<QLabel*, 3>& etiquetas;
         QString unidad;
-    } filasPanel[] = {{h->lblTiempo, QStringLiteral("sg")},
-                      {h->lblFuerza, QString()},
-                      {h->lblAmplitud, QStringLiteral("V")},
-                      {h->lblFrecuencia, QStringLiteral("Hz")}};
+    } filasPanel[] = {{h->frmMarco->lblTiempo, QStringLiteral("sg")},
+                      {h->frmMarco->lblFuerza, QString()},
+                      {h->frmMarco->lblAmplitud, QStringLiteral("V")},
+                      {h->frmMarco->lblFrecuencia, QStringLiteral("Hz")}};
     for (const auto& fila : filasPanel) {
         SCOPED_TRACE(fila.etiquetas[2]->text().toStdString());
         EXPECT_NEAR(valorLectura(fila.etiquetas[2]->text(), fila.unidad),

@@ -174,7 +174,7 @@ TEST_F(PracticaCalibrada, ZeroAndFiftyGramsThenTwentyGramsReadBackEverywhere) {
     const QPoint punto = kit_inspeccion::pixelDe(h->grFuerza.lGrafico, tiempo, f.filas[elegida][4]);
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, punto);
     QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, punto);
-    const QString enHistorico = h->lblFuerza[0]->text();
+    const QString enHistorico = h->frmMarco->lblFuerza[0]->text();
     ASSERT_TRUE(enHistorico.endsWith(QStringLiteral("g"))) << enHistorico.toStdString();
     EXPECT_NEAR(valorLectura(enHistorico, QStringLiteral("g")), 20.0, kGramosPorPaso)
         << enHistorico.toStdString();

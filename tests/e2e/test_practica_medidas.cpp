@@ -99,10 +99,11 @@ TEST_F(PracticaMedidas, TwitchesAndATetanusMeasuredBetweenThePointsAndAllAtOnceA
     ASSERT_NE(h, nullptr);
 
     // The page of the second twitch: found on the force graph as a student sees it.
-    const auto primera = std::find_if(h->marcas_.begin(), h->marcas_.end(), [](const auto& m) {
+    const auto& marcas = h->documento().marcas();
+    const auto primera = std::find_if(marcas.begin(), marcas.end(), [](const auto& m) {
         return m.strTexto.startsWith(QStringLiteral("Estímulo"));
     });
-    ASSERT_NE(primera, h->marcas_.end());
+    ASSERT_NE(primera, marcas.end());
     h->iNumeroSegundosAvanzados = static_cast<int16_t>(std::floor(primera->dblTiempo + 0.5));
     h->subDibujaPagina();
     const auto graficos = kit_inspeccion::graficosDePagina(h->lPagina);

@@ -82,8 +82,8 @@ protected:
 
     QStringList lecturas(int i) const {
         const auto k = static_cast<std::size_t>(i);
-        return {ventana->lblTiempo[k]->text(), ventana->lblFuerza[k]->text(),
-                ventana->lblAmplitud[k]->text(), ventana->lblFrecuencia[k]->text()};
+        return {ventana->frmMarco->lblTiempo[k]->text(), ventana->frmMarco->lblFuerza[k]->text(),
+                ventana->frmMarco->lblAmplitud[k]->text(), ventana->frmMarco->lblFrecuencia[k]->text()};
     }
 };
 

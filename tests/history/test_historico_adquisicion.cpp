@@ -91,7 +91,8 @@ TEST_F(HistoricoAdquisicion, CargaConSusValoresYTamanoFijo) {
     EXPECT_EQ(sub->pos(), QPoint(0, 0));
     // The readout panel stands at the right edge, beside the graphs.
     EXPECT_EQ(ventana->frmMarco->x(), qRound(10650 * ventana->logicalDpiX() / 1440.0));
-    for (QLabel* l : {ventana->lblTiempo[0], ventana->lblFuerza[1], ventana->lblFrecuencia[2]}) {
+    const PanelLecturas* panel = ventana->frmMarco;
+    for (QLabel* l : {panel->lblTiempo[0], panel->lblFuerza[1], panel->lblFrecuencia[2]}) {
         EXPECT_EQ(l->text(), QStringLiteral("0"));
     }
 }
@@ -139,7 +140,7 @@ TEST_F(HistoricoAdquisicion, PanelDeLecturasRotulosYColores) {
     const QColor colores[] = {Qt::white, Qt::red, Qt::yellow, Qt::green};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        QGroupBox* marco = ventana->fraMarco[static_cast<std::size_t>(i)];
+        QGroupBox* marco = ventana->frmMarco->fraMarco[static_cast<std::size_t>(i)];
         ASSERT_NE(marco, nullptr);
         EXPECT_EQ(marco->title(), titulos[i]);
         EXPECT_EQ(marco->palette().color(QPalette::WindowText), coloresTitulo[i]);
@@ -154,8 +155,8 @@ TEST_F(HistoricoAdquisicion, PanelDeLecturasRotulosYColores) {
                   [](const QLabel* a, const QLabel* b) { return a->y() < b->y(); });
         ASSERT_EQ(etiquetas.size(), 8u);
         const auto k = static_cast<std::size_t>(i);
-        const QLabel* valores[] = {ventana->lblTiempo[k], ventana->lblFuerza[k],
-                                   ventana->lblAmplitud[k], ventana->lblFrecuencia[k]};
+        const QLabel* valores[] = {ventana->frmMarco->lblTiempo[k], ventana->frmMarco->lblFuerza[k],
+                                   ventana->frmMarco->lblAmplitud[k], ventana->frmMarco->lblFrecuencia[k]};
         for (int f = 0; f < 4; ++f) {
             SCOPED_TRACE(rotulos[f].toStdString());
             QLabel* rotulo = etiquetas[static_cast<std::size_t>(2 * f)];
@@ -217,14 +218,14 @@ TEST_F(HistoricoAdquisicion, ModosDeGraficoYSusAreas) {
     };
     const Esperado fuerzaSola{"Fuerza", 0.0001, 0.9999, 0, 5, 1};
     const Esperado fuerzaMitad{"Fuerza", 0.0001, 0.499, 0, 5, 1};
-    const Esperado amplitudMitad{"Amplitud", 0.499, 0.9999, 0, 24, 4};
+    const Esperado amplitudMitad{"Amplitud", 0.499, 0.9999, 0, 24, 6};
     const Esperado frecuenciaMitad{"Frecuencia", 0.499, 0.9999, 0, 200, 50};
     const std::vector<std::vector<Esperado>> modos = {
         {fuerzaSola},
         {fuerzaMitad, amplitudMitad},
         {fuerzaMitad, frecuenciaMitad},
         {{"Fuerza", 0.0001, 0.2999, 0, 5, 1},
-         {"Amplitud", 0.3001, 0.5999, 0, 24, 4},
+         {"Amplitud", 0.3001, 0.5999, 0, 24, 6},
          {"Frecuencia", 0.6001, 0.9999, 0, 200, 50}},
     };
     for (int modo : {3, 1, 2, 0}) {
@@ -373,8 +374,7 @@ TEST_F(HistoricoAdquisicion, ImprimeLaPaginaEnPdf) {
 
 TEST_F(HistoricoAdquisicion, ActivacionAvisaAlPrincipalYLimpiaElPanelTres) {
     abre(2000, muestraRampa);
-    auto* otra = new frmHistoricoAdquisicion();
-    otra->iNumeroVentana = 5; // no buffer: an empty page
+    auto* otra = new frmHistoricoAdquisicion(new DocumentoGrabacion(5)); // no buffer: an empty page
     principal->subMuestraVentanaHija(otra);
     principal->paneles[3] = QStringLiteral("87 %");
     principal->llamadas.clear();

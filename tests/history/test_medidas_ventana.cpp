@@ -40,10 +40,9 @@ protected:
         const MedidasGrabacion todas = fntMideTodas(1);
         medidas = todas.medidas;
         ASSERT_EQ(medidas.size(), 9u);
-        ventana = std::make_unique<frmMedidas>(QStringLiteral("rana 1"),
-                                               Calibracion{51.2, -20, QStringLiteral("g")});
-        ventana->subAnadeMedidas(medidas);
-        ventana->subFijaMarcas(fntLeeMarcasBuffer(1));
+        modelo.subAnadeMedidas(medidas);
+        modelo.subFijaMarcas(fntLeeMarcasBuffer(1));
+        ventana = std::make_unique<frmMedidas>(QStringLiteral("rana 1"), &modelo);
         ventana->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
     }
@@ -71,6 +70,8 @@ protected:
     }
 
     std::vector<MedidaContraccion> medidas;
+    // The recording's table, which the window shows.
+    ModeloTablaMedidas modelo{Calibracion{51.2, -20, QStringLiteral("g")}};
     std::unique_ptr<frmMedidas> ventana;
 };
 
@@ -103,12 +104,12 @@ TEST_F(VentanaMedidas, EveryColumnShowsInsideTheMainWindow) {
     historico->setGeometry(10, 10, 900, 600);
     principal.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
-    auto* medidasVentana = new frmMedidas(QStringLiteral("rana 1"),
-                                          Calibracion{51.2, -20, QStringLiteral("g")}, historico);
+    ModeloTablaMedidas filas{Calibracion{51.2, -20, QStringLiteral("g")}};
+    auto* medidasVentana = new frmMedidas(QStringLiteral("rana 1"), &filas, historico);
     medidasVentana->setWindowFlag(Qt::Tool);
-    medidasVentana->subFijaMarcas({{90, "Sacudidas; 1 Hz"}, {1890, "Tétanos \"50 Hz\""}});
+    filas.subFijaMarcas({{90, "Sacudidas; 1 Hz"}, {1890, "Tétanos \"50 Hz\""}});
     medidasVentana->show();
-    medidasVentana->subAnadeMedidas(medidas); // rows come once it is up, as "Medir Todas" adds them
+    filas.subAnadeMedidas(medidas); // rows come once it is up, as "Medir Todas" adds them
     ASSERT_TRUE(QTest::qWaitForWindowExposed(medidasVentana));
     QCoreApplication::processEvents();
 
@@ -260,8 +261,9 @@ TEST_F(VentanaMedidas, CerrarClosesTheWindowOrItsFrameInTheMainWindow) {
     QTest::mouseClick(ventana->btnCerrar, Qt::LeftButton);
     EXPECT_FALSE(ventana->isVisible());
 
+    ModeloTablaMedidas vacio;
     QMdiArea area;
-    auto* hija = new frmMedidas(QStringLiteral("rana 2"));
+    auto* hija = new frmMedidas(QStringLiteral("rana 2"), &vacio);
     QMdiSubWindow* marco = area.addSubWindow(hija);
     area.show();
     hija->show();

@@ -43,8 +43,7 @@ protected:
         buffer.reset(); // free the old buffer before the handle is reserved again
         buffer = std::make_unique<BufferPrueba>(kNumero);
         buffer->llena(n, generador);
-        ventana = new frmHistoricoAdquisicion();
-        ventana->iNumeroVentana = kNumero;
+        ventana = new frmHistoricoAdquisicion(new DocumentoGrabacion(kNumero));
         ventana->strNombreInternoAdquisicion = QStringLiteral("prueba");
         ventana->strNombreExternoAdquisicion = QStringLiteral("01/02/2024 10:20:30");
         principal->subMuestraVentanaHija(ventana);

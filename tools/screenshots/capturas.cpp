@@ -239,11 +239,12 @@ int main(int argc, char** argv) {
     }
     subPausa(300);
     // The page that begins with the first single twitches: the second right before the 1 Hz mark.
-    const auto marca1Hz = std::find_if(historico->marcas_.begin(), historico->marcas_.end(),
+    const auto& marcas = historico->documento().marcas();
+    const auto marca1Hz = std::find_if(marcas.begin(), marcas.end(),
                                        [](const auto& m) {
                                            return m.strTexto.startsWith(QStringLiteral("Estímulo 1 Hz"));
                                        });
-    if (marca1Hz == historico->marcas_.end()) {
+    if (marca1Hz == marcas.end()) {
         std::fprintf(stderr, "no 1 Hz mark in the recording\n");
         return 1;
     }
