@@ -9,9 +9,10 @@
 # totals follow, and the report of every sequence that broke an invariant, with the command that
 # replays it. The exit status is non-zero when any did. Build first:
 #   cmake --build build --target test_modelo_aleatorio
+# (ORVANTO_PROGRAMA_SOAK names another copy of the test program, to go on building meanwhile.)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-programa="$root/build/tests/e2e/test_modelo_aleatorio"
+programa="${ORVANTO_PROGRAMA_SOAK:-$root/build/tests/e2e/test_modelo_aleatorio}"
 secuencias="${1:-200}"
 primera="${2:-1000}"
 trabajos="${3:-1}"

@@ -475,6 +475,9 @@ frmVentanaHija* frmMDIPrincipal::fntAdquisicionActiva() const {
 // Routines
 
 void frmMDIPrincipal::subNuevoExperimento() {
+    if (bCreandoVentana_) {
+        return;
+    }
     if (intVentanasAbiertas >= kMaximoVentanas) {
         subMensajeError(
             this, QStringLiteral("Error: Se ha superado el número máximo de ventanas abiertas"));
@@ -483,6 +486,7 @@ void frmMDIPrincipal::subNuevoExperimento() {
     if (!fabrica_.nuevaAdquisicion) {
         return;
     }
+    const auto fin = fntCreandoVentana();
     QPointer<frmVentanaHija> ventana = fabrica_.nuevaAdquisicion();
     if (!ventana) {
         return;
@@ -534,9 +538,23 @@ void frmMDIPrincipal::subCerrarExperimento() {
 }
 
 void frmMDIPrincipal::subAbrirExperimento() {
-    if (fabrica_.abrirExperimento) {
+    if (fabrica_.abrirExperimento && !bCreandoVentana_) {
+        const auto fin = fntCreandoVentana();
         fabrica_.abrirExperimento(*this);
     }
+}
+
+// A new window takes the next number once its dialog has been accepted: until then no other new
+// or opened window may be made, not even by a command that arrives after the dialog has closed
+// and before its exec() has returned (two windows would share a number, and a buffer).
+std::shared_ptr<void> frmMDIPrincipal::fntCreandoVentana() {
+    bCreandoVentana_ = true;
+    QPointer<frmMDIPrincipal> yo = this;
+    return std::shared_ptr<void>(nullptr, [yo](void*) {
+        if (yo) {
+            yo->bCreandoVentana_ = false;
+        }
+    });
 }
 
 void frmMDIPrincipal::subOlvidaVentana(frmVentanaHija* ventana) {

@@ -143,4 +143,7 @@ private:
     std::unique_ptr<SalidaPrincipal> salida_;
     // The port dialog is up: the command is not taken a second time.
     bool bEligiendoPuerto_ = false;
+    // A new experiment or an open is making its window (see fntCreandoVentana).
+    bool bCreandoVentana_ = false;
+    std::shared_ptr<void> fntCreandoVentana();
 };

@@ -478,6 +478,9 @@ void SerialControl::siguienteByte() {
         return;
     }
     ++trama.escritos;
+    // Taken by the line at once (as it nearly always is): its rest begins now, without another
+    // pass of the event loop for bytesWritten to say what is already known.
+    escritos();
 }
 
 void SerialControl::terminaTrama(std::optional<ErrorSerie> error) {

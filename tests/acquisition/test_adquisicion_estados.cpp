@@ -147,8 +147,9 @@ TEST_F(PruebaAdquisicion, TablaDeTransiciones) {
                 propiedad = true;
                 activa = v;
             } else if (orden == Detiene) {
-                esperadas.emplace_back(v, 2, true);
-                propiedad = true;
+                // A pause neither takes the board nor lets go of it (an idle or finished window
+                // paused this way does not own it).
+                esperadas.emplace_back(v, 2, propiedadAntes);
             } else if (orden == Para) {
                 esperadas.emplace_back(v, 3, false);
                 propiedad = false;

@@ -4,8 +4,8 @@
 // byte the board received is decoded into whole frames.
 #include "e2e/propiedad_placa.h"
 
-#include "shell/frm_about.h"
 #include "shell/senales_terminacion.h"
+#include "support/acceso_sesion.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -295,9 +295,10 @@ TEST_F(PropiedadPlaca, OrdenesEnMitadDeUnEnvioNoSeMezclanEnLaLinea) {
     EXPECT_TRUE(textosError().empty());
 }
 
-// A modal dialog opened from inside the receive path (the about box, here from a receive
-// notification) does not hold the samples back: they keep arriving, with their own times.
-TEST_F(PropiedadPlaca, LasMuestrasSiguenLlegandoConUnDialogoAbiertoDesdeLaRecepcion) {
+// A modal dialog (the about box, from its menu entry) does not hold the samples back: they keep
+// arriving while it is up, with their own times. Nothing the receive path runs opens one: what it
+// has to say opens without waiting, so a notification is never entered again from inside itself.
+TEST_F(PropiedadPlaca, LasMuestrasSiguenLlegandoConUnDialogoAbierto) {
     frmAdquisicion* a = preparaUnExperimento();
     ASSERT_NE(a, nullptr);
     ejecuta(boton(9));
@@ -306,10 +307,8 @@ TEST_F(PropiedadPlaca, LasMuestrasSiguenLlegandoConUnDialogoAbiertoDesdeLaRecepc
     int32_t alAbrir = -1;
     int32_t alCerrar = -1;
     bool abierto = false;
-    auto conexion = std::make_shared<QMetaObject::Connection>();
-    *conexion = QObject::connect(&principal->fntSesionPlaca().puerto(), &SerialControl::OnComm, [&, conexion] {
-        QObject::disconnect(*conexion);
-        abierto = true;
+    QTimer::singleShot(0, [&] {
+        abierto = QApplication::activeModalWidget() != nullptr;
         alAbrir = grabadas(a);
         QTimer::singleShot(500, [&] {
             alCerrar = grabadas(a);
@@ -317,9 +316,8 @@ TEST_F(PropiedadPlaca, LasMuestrasSiguenLlegandoConUnDialogoAbiertoDesdeLaRecepc
                 static_cast<QDialog*>(d)->accept();
             }
         });
-        frmAbout dialogo(principal.get());
-        dialogo.exec();
     });
+    ejecuta(opcion(kTituloAyuda, 0));
     ASSERT_TRUE(esperaHasta([&] { return alCerrar >= 0; }, 5000));
     ASSERT_TRUE(abierto);
     // About 100 samples in half a second; their times spread over it, not one burst at the end.
@@ -386,8 +384,8 @@ TEST_F(PropiedadPlaca, UnAvisoDePerdidaDeUnaAperturaAnteriorNoPausaLaNueva) {
     const quint64 anterior = principal->fntSesionPlaca().puerto().apertura();
     ejecuta(boton(6));
     ASSERT_NE(principal->fntSesionPlaca().puerto().apertura(), anterior);
-    emit principal->fntSesionPlaca().puerto().dispositivoPerdido(errores_serie::kDispositivoPerdido,
-                                                            QStringLiteral("perdido"), anterior);
+    emit AccesoSesionPlaca::puerto(principal->fntSesionPlaca())
+        .dispositivoPerdido(errores_serie::kDispositivoPerdido, QStringLiteral("perdido"), anterior);
     procesaEventos(100);
     EXPECT_EQ(a->iEstadoAdquisicion, 1);
     EXPECT_TRUE(puertoAbierto());

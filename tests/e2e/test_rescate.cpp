@@ -94,7 +94,8 @@ protected:
         inicio.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         mensajes.clear();
-        frmInicio otro([] {});
+        SesionPlaca sesionNueva;
+        frmInicio otro(sesionNueva, [] {});
         EXPECT_TRUE(otro.subCarga());
         return mensajes;
     }

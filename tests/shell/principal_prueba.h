@@ -56,11 +56,15 @@ protected:
             auto* v = new VentanaHijaPrueba(Tipo::Adquisicion, QStringLiteral("A%1").arg(creadas++),
                                             registro);
             v->resultadoAjuste = resultadoAjuste;
+            v->alAjustar = alAjustar;
             return v;
         };
         fabrica.abrirExperimento = [this](IVentanaPrincipal& principal) {
             registro->append(QStringLiteral("abrirExperimento"));
             EXPECT_EQ(&principal, static_cast<IVentanaPrincipal*>(w.get()));
+            if (alAbrir) {
+                alAbrir();
+            }
         };
         w = std::make_unique<frmMDIPrincipal>(std::move(fabrica));
         w->subCarga();
@@ -99,6 +103,9 @@ protected:
     QMessageBox::StandardButton respuesta = QMessageBox::Ok;
     int16_t resultadoAjuste = 0;
     int creadas = 0;
+    // Run while a new window's set-up is up, and while the open command runs.
+    std::function<void()> alAjustar;
+    std::function<void()> alAbrir;
 };
 
 } // namespace principal_prueba

@@ -327,4 +327,39 @@ TEST_F(PrincipalTest, LaMarcaDeDescarteSigueALaPropietariaConUnHistoricoONinguna
     EXPECT_FALSE(w->fntSesionPlaca().descartaMuestras());
 }
 
+// A command that arrives while a new window is being made (its set-up dialog has closed but its
+// exec() has not returned yet) or while the open command runs makes no second window: the two
+// would share the next number, and with it a buffer.
+TEST_F(PrincipalTest, NingunaVentanaNuevaMientrasSeHaceOtra) {
+    struct Caso {
+        const char* nombre;
+        std::function<void()> crea;
+        std::function<void()>* durante;
+    };
+    const Caso casos[] = {
+        {"during a new experiment's set-up", [this] { w->subNuevoExperimento(); }, &alAjustar},
+        {"during the open command", [this] { w->subAbrirExperimento(); }, &alAbrir},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const int creadasAntes = creadas;
+        const int32_t contadorAntes = lngContadorVentanas;
+        *caso.durante = [this] {
+            w->menuArchivoOpciones_Click(0); // Nuevo Experimento
+            w->menuArchivoOpciones_Click(7); // Abrir Experimento
+            w->toolBarraHerramientas_ButtonClick(3);
+        };
+        registro->clear();
+        caso.crea();
+        *caso.durante = nullptr;
+        EXPECT_EQ(creadas - creadasAntes, caso.durante == &alAjustar ? 1 : 0);
+        EXPECT_EQ(registro->count(QStringLiteral("abrirExperimento")),
+                  caso.durante == &alAbrir ? 1 : 0);
+        EXPECT_EQ(lngContadorVentanas - contadorAntes, caso.durante == &alAjustar ? 1 : 0);
+        // Once it is over, the commands work again.
+        w->subNuevoExperimento();
+        EXPECT_EQ(creadas - creadasAntes, caso.durante == &alAjustar ? 2 : 1);
+    }
+}
+
 } // namespace

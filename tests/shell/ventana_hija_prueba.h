@@ -94,6 +94,9 @@ public:
     void subReservaBuffer() override { anota("subReservaBuffer"); }
     int16_t intAjustaParametrosSimulacion() override {
         anota("intAjustaParametrosSimulacion");
+        if (alAjustar) {
+            alAjustar();
+        }
         return resultadoAjuste;
     }
     void subCerrarVentana() override {
@@ -122,6 +125,7 @@ public:
 
     std::deque<int16_t> resultadosGraba; // results of intGrabaInciaAdquisicion, 0 once empty
     int16_t resultadoAjuste = 0;         // result of intAjustaParametrosSimulacion
+    std::function<void()> alAjustar;     // runs inside intAjustaParametrosSimulacion
     std::function<bool()> puertoAbierto; // asked at every start and record call
     std::vector<bool> puertoAbiertoEnLlamadas;
     std::vector<MuestraRecibida> muestras;
