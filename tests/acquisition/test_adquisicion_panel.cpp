@@ -8,6 +8,7 @@
 #include "recording/calibracion.h"
 #include "support/barras.h"
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,7 +40,16 @@ protected:
         PruebaAdquisicion::SetUp();
         ASSERT_TRUE(casa.isValid());
         qputenv("XDG_CONFIG_HOME", casa.path().toUtf8());
-        subFijaRelojMilisegundos([this] { return reloj; });
+        // The window's clock: it runs as the real one does, except from a stretch of samples
+        // (which move it on 5 ms each) until sigueReloj(), so that the readout's next refresh
+        // sees those samples however late it comes on a busy machine.
+        cronometro.start();
+        subFijaRelojMilisegundos([this] {
+            if (bRelojCorre) {
+                reloj += static_cast<uint32_t>(cronometro.restart());
+            }
+            return reloj;
+        });
     }
     void TearDown() override {
         PruebaAdquisicion::TearDown();
@@ -48,10 +58,16 @@ protected:
     }
     // Samples of one force for a while, 5 ms apart on the window's clock.
     void durante(frmAdquisicion* v, int milisegundos, double voltios) {
+        fntRelojMilisegundos();
+        bRelojCorre = false;
         for (int t = 0; t < milisegundos; t += 5) {
             reloj += 5;
             muestras(v, 1, voltios);
         }
+    }
+    void sigueReloj() {
+        cronometro.restart();
+        bRelojCorre = true;
     }
     // The force readout as it is after its next refresh.
     QString refrescaFuerza(frmAdquisicion* v) {
@@ -60,6 +76,8 @@ protected:
     }
 
     QTemporaryDir casa;
+    QElapsedTimer cronometro;
+    bool bRelojCorre = true;
     uint32_t reloj = 1000;
 };
 
@@ -109,7 +127,7 @@ TEST_F(PanelAdquisicion, TheBarsHaveThePanelsHeightAndTheStripRunsUnderTheGraphs
 
     // A comment as long as a student writes one is seen whole while it is typed.
     inicia(v);
-    QTest::keyClicks(comentario, QStringLiteral("Tétanos a 40 Hz, 12 V"));
+    QTest::keyClicks(comentario, QStringLiteral("Fatiga tras 20 s a 40 Hz y 12 V"));
     EXPECT_LE(QFontMetrics(comentario->font()).horizontalAdvance(comentario->text()),
               comentario->width() - 10);
     v->subCerrarVentana();
@@ -166,17 +184,23 @@ TEST_F(PanelAdquisicion, EveryReadoutShowsItsWholeValueInEveryUnitAndSign) {
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         ASSERT_TRUE(fntGuardaCalibracionPuerto(2, caso.calibracion));
-        frmAdquisicion* v = creaVentana();
+        // A range the set-up takes whatever the unit (the steepest line puts 0..5 V beyond it).
+        frmAdquisicion* v = creaVentana(0, [](QWidget* d) {
+            escribe(d, "txtMinimo", QStringLiteral("-1000"));
+            escribe(d, "txtMaximo", QStringLiteral("1000"));
+        });
         inicia(v);
         durante(v, 300, caso.voltios);
         EXPECT_EQ(refrescaFuerza(v), QString::fromUtf8(caso.texto));
         auto* fuerza = v->findChild<QLabel*>("lblFuerza");
         EXPECT_TRUE(cabeEntera(fuerza)) << fuerza->contentsRect().width();
         EXPECT_GE(v->findChild<QLineEdit*>("txtComentario")->width(), 250);
+        sigueReloj();
         finaliza(v);
         v->subCerrarVentana();
     }
     // The stimulation readouts at both ends of their bars.
+    ASSERT_TRUE(fntGuardaCalibracionPuerto(2, std::nullopt));
     frmAdquisicion* v = creaVentana();
     inicia(v);
     ASSERT_TRUE(esperaEnvios());
@@ -271,6 +295,7 @@ TEST_F(PanelAdquisicion, ACalibrationTakenOrRemovedKeepsTheLiveGraph) {
     EXPECT_NEAR(enVoltios->yMax, 5, 1e-9);
     EXPECT_EQ(enVoltios->tickY, 1);
     EXPECT_EQ(refrescaFuerza(v), "1,777 V");
+    sigueReloj();
     v->subCerrarVentana();
 }
 
