@@ -244,14 +244,15 @@ TEST_P(ComprobacionesModelo, LaComprobacionFallaCuandoSeRompeSuInvariante) {
 INSTANTIATE_TEST_SUITE_P(
     Roturas, ComprobacionesModelo,
     ::testing::Values(
-        // A byte of its own in the middle of the frame going out.
-        Rotura{"byte_en_mitad_de_una_trama", 'a', "en la línea de la placa", 3,
+        // A stray byte from the session's own queue: it belongs to no command. (A byte written
+        // past the queue in the middle of a frame is caught first by (g), below.)
+        Rotura{"byte_suelto_en_la_linea", 'a', "en la línea de la placa", 3,
                [](modelo::Modelo& m) {
                    SesionPlaca& sesion = m.principal()->fntSesionPlaca();
-                   if (!sesion.puerto().PortOpen() || !sesion.ocupada()) {
+                   if (!sesion.puerto().PortOpen()) {
                        return false;
                    }
-                   AccesoSesionPlaca::puerto(sesion).Output(QByteArray(1, '3'));
+                   AccesoSesionPlaca::puerto(sesion).OutputTramas({QByteArray(1, '3')});
                    return true;
                }},
         // The rest frequency alone: a rest command, but no whole rest sequence last.
