@@ -35,10 +35,11 @@ TEST_F(PruebaAdquisicion, CargaConSusValoresIniciales) {
     EXPECT_EQ(barra(v, "vscAmplitud")->maximum(), 255);
     EXPECT_EQ(lectura(v, "lblFrecuencia"), "0 Hz");
     EXPECT_EQ(lectura(v, "lblAmplitud"), "0.0 V");
-    // Fixed size in twips: 11850 x 6915 at the screen's logical DPI.
+    // Fixed size in twips: 11850 x 6915 at the screen's logical DPI, and 480 more in height for
+    // the strip under the graphs.
     const double dpi = v->screen()->logicalDotsPerInch();
     EXPECT_EQ(v->width(), qRound(11850 * dpi / 1440));
-    EXPECT_EQ(v->height(), qRound(6915 * dpi / 1440));
+    EXPECT_EQ(v->height(), qRound((6915 + 480) * dpi / 1440));
     EXPECT_EQ(v->minimumSize(), v->maximumSize());
 
     // The close box is refused, also through the MDI frame.
