@@ -69,12 +69,25 @@ TEST_F(PracticaMedidas, TwitchesAndATetanusMeasuredBetweenThePointsAndAllAtOnceA
     ASSERT_TRUE(esperaGrabadas(v, 60));
 
     // 1 Hz first (nothing stimulates at amplitude 0), then the amplitude: single twitches; then a
-    // tetanus at 50 Hz for about 1.5 s, and rest.
+    // tetanus at 50 Hz for about 1.5 s, and rest. The train begins once a twitch has relaxed, so
+    // that it cannot fuse with the twitch before it, nor start on its tail, whatever the phase of the
+    // 1 Hz stimuli.
     const int uno = indiceFrecuencia(1);
     const int cincuenta = indiceFrecuencia(50);
+    const auto sacudida = SimulatedBoard::parametros(kAmplitud, hercios(uno));
+    ASSERT_TRUE(sacudida);
+    const auto fuerzaReciente = [v] {
+        MuestraBuffer m;
+        fntLeeBufferMuestra(m, v->iNumeroVentana, grabadas(v) - 1);
+        return m.dblFuerza;
+    };
     arrastra(v, "vscFrecuencia", uno);
     arrastra(v, "vscAmplitud", kAmplitud);
     ASSERT_TRUE(esperaGrabadas(v, grabadas(v) + 4 * 200));
+    ASSERT_TRUE(esperaHasta(
+        [&] { return fuerzaReciente() > sacudida->lineaBase + 0.5 * sacudida->amplitud; }, 3000));
+    ASSERT_TRUE(esperaHasta(
+        [&] { return fuerzaReciente() < sacudida->lineaBase + kCodigo / 2; }, 3000));
     arrastra(v, "vscFrecuencia", cincuenta);
     const int32_t inicioTetanos = grabadas(v);
     ASSERT_TRUE(esperaGrabadas(v, grabadas(v) + 300));
@@ -177,7 +190,11 @@ TEST_F(PracticaMedidas, TwitchesAndATetanusMeasuredBetweenThePointsAndAllAtOnceA
             EXPECT_NEAR(*m.dblMeseta, *tetanos->mesetaSobreBase, kCodigo);
             EXPECT_LE(*m.dblMeseta, m.dblFuerza);
             EXPECT_NEAR(m.dblFuerza, tetanos->amplitud, kCodigo);
-            EXPECT_NEAR(m.dblSemirrelajacionMs, *tetanos->semirrelajacion, 10.0);
+            // The model is told the train's length from the bar moves; the board starts and stops
+            // it when the frames reach it, each some milliseconds later, so the last stimulus of
+            // the train may fall up to one of its periods (20 ms at 50 Hz) from where the model
+            // puts it, and the relaxation is measured from there.
+            EXPECT_NEAR(m.dblSemirrelajacionMs, *tetanos->semirrelajacion, 1000.0 / hercios(cincuenta));
             EXPECT_NEAR(m.dblFrecuencia, hercios(cincuenta), 1e-6);
         } else {
             ++simples;
