@@ -34,8 +34,10 @@ protected:
         }
         return esperaHasta(
             [this] {
+                // The board is another process: on a loaded machine it may take a while to read
+                // what the session has already written.
                 const qsizetype antes = placa->received().size();
-                procesaEventos(60);
+                procesaEventos(250);
                 return placa->received().size() == antes;
             },
             3000);
