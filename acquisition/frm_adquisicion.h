@@ -1,33 +1,35 @@
 // The acquisition window: one experiment. Live graphs of force (and, by graph mode, stimulation
 // amplitude and frequency), the two stimulation scroll bars, the recording buffer, saving and
 // printing. The main window creates it, gives it its number, reserves its buffer and runs its
-// set-up; afterwards it drives it through the operations of frmVentanaHija.
+// set-up; afterwards it drives it through the operations of frmVentanaHija. The live graphs
+// (GraficosAdquisicion), the stimulation panel (PanelEstimulo) and the recording
+// (GrabacionAdquisicion) are parts of their own it owns.
 #pragma once
 
 #include "recording/calibracion_fuerza.h"
-#include "recording/marcas_estimulo.h"
 #include "recording/calibracion.h"
-#include "recording/grabacion.h"
-#include "recording/reloj_muestras.h"
 #include "common/frm_ventana_hija.h"
-#include "stimulator/serial_control.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
-class QFrame;
-class QGroupBox;
+class GrabacionAdquisicion;
+class GraficosAdquisicion;
+class PanelEstimulo;
 class QLabel;
-class QScrollBar;
 class QTimer;
 
 class frmAdquisicion : public frmVentanaHija {
     Q_OBJECT
     friend class AccesoPruebaAdquisicion; // read-only inspection from the tests
+    friend class PanelEstimulo;
+    friend class GrabacionAdquisicion;
+    friend class GraficosAdquisicion;
 public:
     // Creates the window and runs its load sequence.
     explicit frmAdquisicion(QWidget* parent = nullptr);
@@ -68,15 +70,9 @@ private:
     void subCarga();
     void subConstruyeControles();
     // Live graphs.
-    void subGraficoFuerza(int32_t lPagina, double& x1, double& y1, double& x2, double& y2);
-    void subGraficoAmplitud(int32_t lPagina, double& x1, double& y1, double& x2, double& y2);
-    void subGraficoFrecuencia(int32_t lPagina, double& x1, double& y1, double& x2, double& y2);
-    int32_t fntDibujaEjeTiempo(int32_t lGrafico);
     void subLiberaGraficos();
     void subColocaPagina();
     // Event handlers.
-    void vscAmplitud_Change();
-    void vscFrecuencia_Change();
     void tmrSegundo_Timer();
     // The force readout of the side panel, a few times a second while samples arrive: the mean of
     // the last quarter of a second, steady enough to read while a weight hangs still.
@@ -88,10 +84,9 @@ private:
     // Makes a calibration (or none) this window's: the force range follows it into the new scale,
     // the force graph shows its samples in the new unit, with the unit in its title.
     void subAplicaCalibracion(const std::optional<Calibracion>& calibracion);
-    // Marks: a stimulation change noted for its automatic mark, a typed comment, and one mark put
-    // on the live graphs at the window's sample lngMuestra (0 the first it received), and into the
-    // recording at lngPosicionGrabacion when that is a recorded sample (-1: none).
-    void subNotaCambioEstimulo();
+    // Marks: a typed comment, and one mark put on the live graphs at the window's sample
+    // lngMuestra (0 the first it received), and into the recording at lngPosicionGrabacion when
+    // that is a recorded sample (-1: none).
     void txtComentario_Enter();
     void subColocaMarca(const QString& strTexto, int64_t lngMuestra, int32_t lngPosicionGrabacion);
     void subRefrescaDisponibilidad();
@@ -102,25 +97,8 @@ private:
     bool fntTomaPlaca();
     // Finish's first half: timer off, state finished, bars disabled, the board let go of.
     void subPara();
+    // The comment box as the state says, and the stimulation bars on or off.
     void subHabilitaBarras(bool bHabilita);
-    // "¿Deseas guardar el experimento?": true when the user chose OK.
-    bool fntPreguntaGuardar();
-    // The same question when the window closes (or the program leaves), with a third way out.
-    enum class RespuestaCierre { Guardar, NoGuardar, Cancelar };
-    RespuestaCierre fntPreguntaGuardarAlCerrar();
-    // Queues a bar's stimulator commands, in one go, on the board session, when this window may
-    // stimulate (it owns the board and its bars are usable); the bars stay disabled until they are
-    // out. Nothing is queued on a closed port.
-    void subFijaEstimulo(QScrollBar* barra);
-    bool fntPuedeEstimular() const;
-    // End of a bar's command: a failure reported (not a drop on purpose, nor a lost device, which
-    // is reported once by the main window), the bars as the state now says, the focus back to the
-    // bar.
-    void subFinEnvioBarra(QScrollBar* barra, const std::optional<ErrorSerie>& error);
-    // Saving: the format dialog, then the file.
-    enum class ResultadoGrabacion { Grabada, Cancelada, Fallida };
-    ResultadoGrabacion fntGraba();
-    bool fntGrabaEn(const QString& ruta, const QString& strPunto, const QString& strSeparador);
     // Removes the window from the main window and destroys it later.
     void subDescarga();
     // Operations that may run the event loop count themselves here, so that a close arriving in
@@ -149,10 +127,6 @@ private:
     double dblPeriodoMuestreo = 1.0 / 200.0;
     int32_t lngTamanoBuffer = 60000;
     int64_t lngNumeroMuestras = 0;
-    uint32_t lngTiempoInicio = 0; // 0: the next sample begins a stretch
-    // The samples' times within a stretch, on the board's steady step.
-    RelojMuestras relojMuestras_{1000.0 / kMuestrasSegundoGrabacion};
-    int32_t lngTiempoMuestra = 0;
     // Force range of the graph, in the calibration's unit (volts without one).
     double dblFuerzaMinima = 0;
     double dblFuerzaMaxima = 5;
@@ -160,25 +134,7 @@ private:
     std::optional<Calibracion> calibracion_;
     // The last second or so of force samples, for the calibration dialog and the readout.
     MuestrasRecientes muestrasRecientes_;
-    // The stimulation changes waiting to be marked.
-    MarcasEstimulo marcasEstimulo_;
 
-    // Chart handles (0 = none).
-    int32_t lPagina = 0;
-    int32_t lGraficoFuerza = 0;
-    int32_t lGraficoAmplitud = 0;
-    int32_t lGraficoFrecuencia = 0;
-    int32_t lConjuntoDatosFuerza = 0;
-    int32_t lConjuntoDatosAmplitud = 0;
-    int32_t lConjuntoDatosFrecuencia = 0;
-    int32_t lDesplazamientoFuerza = 0;
-    int32_t lDesplazamientoAmplitud = 0;
-    int32_t lDesplazamientoFrecuencia = 0;
-
-    // Samples stored since the last successful save.
-    bool bGrabacionPendiente = false;
-    // Bar commands of this window queued and not yet out.
-    int iEnviosEnCurso = 0;
     // Operations of this window on the stack that may run the event loop, and a close that has
     // to wait for them.
     int iOperacionesEnCurso = 0;
@@ -186,14 +142,13 @@ private:
     bool bCerrada = false;
     bool bCalibrando_ = false; // the calibration dialog is up
 
+    // The live graphs, the stimulation panel (the scroll bars "vscFrecuencia" and "vscAmplitud",
+    // their readouts) and the recording.
+    std::unique_ptr<GraficosAdquisicion> graficos_;
+    std::unique_ptr<PanelEstimulo> panelEstimulo_;
+    std::unique_ptr<GrabacionAdquisicion> grabacion_;
+
     // Controls.
-    QFrame* fraMArco0 = nullptr;
-    QGroupBox* fraMArco1 = nullptr; // "Amp."
-    QGroupBox* fraMArco2 = nullptr; // "Frec."
-    QScrollBar* vscFrecuencia = nullptr;
-    QScrollBar* vscAmplitud = nullptr;
-    QLabel* lblFrecuencia = nullptr;
-    QLabel* lblAmplitud = nullptr;
     QWidget* areaGraficos = nullptr; // where the chart page goes
     class TiraAdquisicion* fraTira = nullptr; // the strip under the graphs
     QLabel* lblFuerza = nullptr;

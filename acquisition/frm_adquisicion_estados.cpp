@@ -1,7 +1,10 @@
-// The acquisition window's states, its stimulation scroll bars and the samples it takes in.
+// The acquisition window's states and the samples it takes in.
 #include "acquisition/frm_adquisicion.h"
 
 #include "acquisition/estados_adquisicion.h"
+#include "acquisition/grabacion_adquisicion.h"
+#include "acquisition/graficos_adquisicion.h"
+#include "acquisition/panel_estimulo.h"
 #include "widgets/estilos.h"
 #include "recording/formatos.h"
 #include "charting_kit/charting_kit.h"
@@ -14,8 +17,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
-#include <QScrollBar>
 #include <QTimer>
 
 
@@ -33,13 +34,7 @@ bool frmAdquisicion::bPropiedad() const {
 void frmAdquisicion::subHabilitaBarras(bool bHabilita) {
     // Comments are typed while the window runs or records (the state is set before this runs).
     txtComentario->setEnabled(fntRecibeMuestras(iEstadoAdquisicion));
-    // While one of the bars' commands is going out they stay disabled: the handler that sends it
-    // enables them at its end, as the state then says.
-    if (bHabilita && iEnviosEnCurso > 0) {
-        return;
-    }
-    vscAmplitud->setEnabled(bHabilita);
-    vscFrecuencia->setEnabled(bHabilita);
+    panelEstimulo_->subHabilitaBarras(bHabilita);
 }
 
 void frmAdquisicion::subRefrescaDisponibilidad() {
@@ -76,7 +71,7 @@ void frmAdquisicion::subInicia(int16_t iEstadoDestino) {
     }
     if (iEstadoDestino == kEstadoGrabando && iEstadoAdquisicion != kEstadoGrabando) {
         // Every record command restarts the recording time base.
-        lngTiempoInicio = 0;
+        grabacion_->subNuevoTramo();
     }
     if (!tmrSegundo->isActive()) {
         tmrSegundo->start();
@@ -92,10 +87,8 @@ void frmAdquisicion::subInicia(int16_t iEstadoDestino) {
         }
     }
     // A change still settling belonged to what ran before; the way back to rest is marked anew.
-    marcasEstimulo_.subReinicia(intValorFrecuencia, intValorAmplitud);
     // Stimulation back to rest; each bar whose value changes queues its commands.
-    subFijaAjusteBarra(vscAmplitud, 0);
-    subFijaAjusteBarra(vscFrecuencia, 0);
+    panelEstimulo_->subReinicia();
     subHabilitaBarras(fntBarrasHabilitadas(iEstadoAdquisicion));
 }
 
@@ -115,16 +108,6 @@ void frmAdquisicion::evDetieneAdquisicion() {
         principal->subAjustaEstadoAdquisicion(this, kEstadoPausa);
     }
     subHabilitaBarras(true);
-}
-
-bool frmAdquisicion::fntPreguntaGuardar() {
-    PeticionMensaje peticion;
-    peticion.padre = this;
-    peticion.icono = QMessageBox::NoIcon;
-    peticion.titulo = QStringLiteral("Atención");
-    peticion.texto = QStringLiteral("¿Deseas guardar el experimento?");
-    peticion.botones = QMessageBox::Ok | QMessageBox::Cancel;
-    return fntMensaje(peticion) == QMessageBox::Ok;
 }
 
 void frmAdquisicion::subPara() {
@@ -167,100 +150,13 @@ void frmAdquisicion::evParaAdquisicion() {
     if (principal != nullptr) {
         principal->subAjustaEstadoAdquisicion(this, kEstadoFinalizado);
     }
-    if (bGrababa && fntPreguntaGuardar()) {
+    if (bGrababa && grabacion_->fntPreguntaGuardar()) {
         // The program may have been ended while the question was up: it has saved what it had.
         if (bCerrada || (principal != nullptr && principal->fntTerminando())) {
             return;
         }
         evGrabaHistorico();
     }
-}
-
-// --- Stimulation scroll bars ---
-
-bool frmAdquisicion::fntPuedeEstimular() const {
-    // Only the window that owns the board stimulates, and only while its bars are usable.
-    return !bCerrada && bPropiedad() && fntBarrasHabilitadas(iEstadoAdquisicion);
-}
-
-void frmAdquisicion::subFijaEstimulo(QScrollBar* barra) {
-    IVentanaPrincipal* principal = fntVentanaPrincipal();
-    bool bEnviadas = false;
-    if (principal != nullptr && fntPuedeEstimular()) {
-        SesionPlaca& sesion = principal->fntSesionPlaca();
-        QPointer<frmAdquisicion> ventana = this;
-        const auto movido =
-            barra == vscFrecuencia ? SesionPlaca::Mando::Frecuencia : SesionPlaca::Mando::Amplitud;
-        try {
-            bEnviadas = sesion.fijaEstimulo(
-                this, movido, intValorFrecuencia, intValorAmplitud,
-                [ventana, barra](const std::optional<ErrorSerie>& error) {
-                    if (ventana) {
-                        --ventana->iEnviosEnCurso;
-                        ventana->subFinEnvioBarra(barra, error);
-                    }
-                });
-        } catch (const ErrorSerie& error) {
-            subFinEnvioBarra(barra, error);
-            return;
-        }
-    }
-    if (bEnviadas) {
-        ++iEnviosEnCurso;
-    } else {
-        subFinEnvioBarra(barra, std::nullopt);
-    }
-}
-
-void frmAdquisicion::subFinEnvioBarra(QScrollBar* barra, const std::optional<ErrorSerie>& error) {
-    if (bCerrada) {
-        return;
-    }
-    // Finished, closed or let go of while the command was going out (the frames were dropped on
-    // purpose), or the device is gone, which is reported once on its own: nothing to say. Any other
-    // failure of the port is reported.
-    if (error) {
-        IVentanaPrincipal* principal = fntVentanaPrincipal();
-        if (principal != nullptr && fntPuedeEstimular() &&
-            !principal->fntSesionPlaca().puerto().dispositivoPerdidoDesdeApertura() &&
-            error->numero() != errores_serie::kDispositivoPerdido &&
-            error->numero() != errores_serie::kPuertoCerrado) {
-            subAvisoError(this, error->textoMensaje());
-        }
-        if (bCerrada) {
-            return;
-        }
-    }
-    if (fntBarrasHabilitadas(iEstadoAdquisicion)) {
-        subHabilitaBarras(true);
-        if (iEnviosEnCurso == 0 && barra != nullptr && isActiveWindow()) {
-            barra->setFocus();
-        }
-    } else {
-        subHabilitaBarras(false);
-    }
-}
-
-void frmAdquisicion::vscAmplitud_Change() {
-    if (bCerrada) {
-        return;
-    }
-    subHabilitaBarras(false);
-    intValorAmplitud = static_cast<int16_t>(fntAjusteBarra(vscAmplitud));
-    lblAmplitud->setText(fntTextoAmplitud(intValorAmplitud));
-    subNotaCambioEstimulo();
-    subFijaEstimulo(vscAmplitud);
-}
-
-void frmAdquisicion::vscFrecuencia_Change() {
-    if (bCerrada) {
-        return;
-    }
-    subHabilitaBarras(false);
-    intValorFrecuencia = static_cast<int16_t>(fntAjusteBarra(vscFrecuencia));
-    lblFrecuencia->setText(fntTextoFrecuencia(intValorFrecuencia));
-    subNotaCambioEstimulo();
-    subFijaEstimulo(vscFrecuencia);
 }
 
 // --- Samples and counters ---
@@ -270,40 +166,16 @@ void frmAdquisicion::evPintaValores(double& dblFuerza, double& dblFrecuencia, do
         return;
     }
     ++lngNumeroMuestras;
-    // One reading of the clock per sample: the first sample of a stretch is its time base, at 0;
-    // the others are stamped on the board's steady step, not at the moment they were read.
+    // One reading of the clock per sample, for its time in the recording and for the readout.
     const uint32_t lngAhora = fntRelojMilisegundos();
-    if (lngTiempoInicio == 0) {
-        lngTiempoInicio = lngAhora;
-        relojMuestras_.subNuevoTramo();
-    }
-    const int32_t lngSello = relojMuestras_.fntSella(lngAhora);
+    const int32_t lngSello = grabacion_->fntSella(lngAhora);
     muestrasRecientes_.subAnade(lngAhora, dblFuerza);
     // The kit is handed copies: the caller's values stay as they are. The graph shows the force in
     // the calibration's unit; the buffer keeps volts.
-    double fuerza = calibracion_ ? calibracion_->fntAUnidad(dblFuerza) : dblFuerza;
-    double frecuencia = dblFrecuencia;
-    double amplitud = dblAmplitud;
-    WRUpdateData(lConjuntoDatosFuerza, fuerza, lGraficoFuerza);
-    switch (iModoGraficos) {
-    case 1:
-        WRUpdateData(lConjuntoDatosAmplitud, amplitud, lGraficoAmplitud);
-        break;
-    case 2:
-        WRUpdateData(lConjuntoDatosFrecuencia, frecuencia, lGraficoFrecuencia);
-        break;
-    case 3:
-        WRUpdateData(lConjuntoDatosAmplitud, amplitud, lGraficoAmplitud);
-        WRUpdateData(lConjuntoDatosFrecuencia, frecuencia, lGraficoFrecuencia);
-        break;
-    default:
-        break;
-    }
+    const double fuerza = calibracion_ ? calibracion_->fntAUnidad(dblFuerza) : dblFuerza;
+    graficos_->subActualiza(fuerza, dblFrecuencia, dblAmplitud);
     if (iEstadoAdquisicion == kEstadoGrabando) {
-        lngTiempoMuestra = lngSello;
-        fntInsertaValorBuffer(iNumeroVentana, dblFuerza, dblFrecuencia, dblAmplitud,
-                              lngTiempoMuestra);
-        bGrabacionPendiente = true;
+        grabacion_->subGuardaMuestra(dblFuerza, dblFrecuencia, dblAmplitud, lngSello);
     }
 }
 

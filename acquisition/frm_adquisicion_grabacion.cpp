@@ -1,6 +1,9 @@
 // Saving the acquisition window's recording, printing its page, and closing it.
 #include "acquisition/frm_adquisicion.h"
 
+#include "acquisition/grabacion_adquisicion.h"
+#include "acquisition/graficos_adquisicion.h"
+
 #include "recording/formatos.h"
 #include "widgets/frm_formato_grabacion.h"
 #include "charting_kit/charting_kit.h"
@@ -18,73 +21,11 @@
 // --- Saving and printing ---
 
 void frmAdquisicion::evGrabaHistorico() {
-    fntGraba();
-}
-
-frmAdquisicion::ResultadoGrabacion frmAdquisicion::fntGraba() {
-    OperacionEnCurso operacion(this);
-    frmFormatoGrabacion dialogo(this);
-    dialogo.setWindowTitle(QStringLiteral("Formato Grabación"));
-    if (!fntEjecutaModal(dialogo, this).sigue() || bCerrada || dialogo.bSalidaVentana) {
-        return ResultadoGrabacion::Cancelada;
-    }
-    const QString ruta = strDirectorioExperimento + QStringLiteral("/") + strFicheroExperimento +
-                         QStringLiteral(".txt");
-    if (!fntGrabaEn(ruta, dialogo.strPuntoDecimal, dialogo.strSeparacion)) {
-        subMensajeError(this, QStringLiteral("Error: Error al grabar la simulación"));
-        return ResultadoGrabacion::Fallida;
-    }
-    return ResultadoGrabacion::Grabada;
-}
-
-bool frmAdquisicion::fntGrabaEn(const QString& ruta, const QString& strPunto,
-                                const QString& strSeparador) {
-    std::string strRuta = ruta.toStdString();
-    std::string strPuntoDecimal = strPunto.toStdString();
-    std::string strSeparacion = strSeparador.toStdString();
-    std::string strFichero = strFicheroExperimento.toStdString();
-    std::string strTexto = strExperimento.toStdString();
-    // The file carries the rig's calibration as it stands now; the samples are volts either way.
-    if (fntFijaCalibracionBuffer(iNumeroVentana, fntCalibracionBuffer(calibracion_)) == 1) {
-        return false;
-    }
-    const int32_t resultado = fntGrabaBufferFichero(iNumeroVentana, strRuta, strPuntoDecimal,
-                                                    strSeparacion, strFichero, strTexto);
-    strFicheroExperimento = QString::fromStdString(strFichero);
-    strExperimento = QString::fromStdString(strTexto);
-    if (resultado == 1) {
-        return false;
-    }
-    bGrabacionPendiente = false;
-    return true;
+    grabacion_->fntGraba();
 }
 
 frmVentanaHija::GrabacionFinal frmAdquisicion::fntGrabaAlTerminar(const QString& strCarpeta) {
-    GrabacionFinal resultado;
-    if (bCerrada || !bGrabacionPendiente || fntLeePunteroEscritura(iNumeroVentana) <= 0) {
-        return resultado;
-    }
-    resultado.bPendiente = true;
-    resultado.strNombre = strFicheroExperimento;
-    // No folder is no place: a bare name would land wherever the program was started from.
-    if (strCarpeta.isEmpty()) {
-        return resultado;
-    }
-    // The window's own name; a file already there keeps its content and the recording takes the
-    // first free name "name-1", "name-2"...
-    const QString base = strCarpeta + QStringLiteral("/") + strFicheroExperimento;
-    QString ruta = base + QStringLiteral(".txt");
-    for (int n = 1; QFileInfo::exists(ruta); ++n) {
-        ruta = base + QStringLiteral("-%1.txt").arg(n);
-    }
-    const QString fichero = strFicheroExperimento;
-    strFicheroExperimento = QFileInfo(ruta).completeBaseName();
-    const bool grabada = fntGrabaEn(ruta, QStringLiteral(","), QStringLiteral(";"));
-    strFicheroExperimento = fichero;
-    if (grabada) {
-        resultado.strRuta = QFileInfo(ruta).absoluteFilePath();
-    }
-    return resultado;
+    return grabacion_->fntGrabaAlTerminar(strCarpeta);
 }
 
 void frmAdquisicion::evPreparaImpresora() {
@@ -99,28 +40,10 @@ void frmAdquisicion::evParametrosImpresion() {
 
 void frmAdquisicion::evImprimeMuñeco() {
     OperacionEnCurso operacion(this);
-    WGPrintPage(lPagina);
+    WGPrintPage(graficos_->fntPagina());
 }
 
 // --- Closing ---
-
-frmAdquisicion::RespuestaCierre frmAdquisicion::fntPreguntaGuardarAlCerrar() {
-    PeticionMensaje peticion;
-    peticion.padre = this;
-    peticion.icono = QMessageBox::NoIcon;
-    peticion.titulo = QStringLiteral("Atención");
-    peticion.texto = QStringLiteral("¿Deseas guardar el experimento?");
-    peticion.botones = QMessageBox::Ok | QMessageBox::Discard | QMessageBox::Cancel;
-    peticion.textosBotones = {{QMessageBox::Discard, QStringLiteral("No guardar")}};
-    switch (fntMensaje(peticion)) {
-    case QMessageBox::Ok:
-        return RespuestaCierre::Guardar;
-    case QMessageBox::Discard:
-        return RespuestaCierre::NoGuardar;
-    default:
-        return RespuestaCierre::Cancelar;
-    }
-}
 
 void frmAdquisicion::subCerrarVentana() {
     if (bCerrada) {
@@ -135,16 +58,18 @@ void frmAdquisicion::subCerrarVentana() {
         // A recording that was never saved is not thrown away without asking. Save: when that
         // does not happen (the format dialog cancelled, a failed save) the window and its
         // recording stay. Cancel: the close is abandoned and everything stays.
-        if (bGrabacionPendiente && fntLeePunteroEscritura(iNumeroVentana) > 0) {
-            const RespuestaCierre respuesta = fntPreguntaGuardarAlCerrar();
+        if (grabacion_->fntPendiente()) {
+            using Respuesta = GrabacionAdquisicion::RespuestaCierre;
+            const Respuesta respuesta = grabacion_->fntPreguntaGuardarAlCerrar();
             // The program may have been ended while the question was up: it has saved what it had.
             if (bCerrada || (principal != nullptr && principal->fntTerminando())) {
                 return;
             }
-            if (respuesta == RespuestaCierre::Cancelar) {
+            if (respuesta == Respuesta::Cancelar) {
                 return;
             }
-            if (respuesta == RespuestaCierre::Guardar && fntGraba() != ResultadoGrabacion::Grabada) {
+            if (respuesta == Respuesta::Guardar &&
+                grabacion_->fntGraba() != GrabacionAdquisicion::ResultadoGrabacion::Grabada) {
                 return;
             }
         }

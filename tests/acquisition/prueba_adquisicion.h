@@ -5,6 +5,7 @@
 
 #include "widgets/estilos.h"
 #include "acquisition/frm_adquisicion.h"
+#include "acquisition/graficos_adquisicion.h"
 #include "ayudas_prueba.h"
 #include "support/kit/charting_kit_inspect.h"
 #include "sample_buffer/sample_buffer.h"
@@ -30,13 +31,18 @@
 // Read-only look into the window's private members (a friend of frmAdquisicion).
 class AccesoPruebaAdquisicion {
 public:
-    static int32_t pagina(const frmAdquisicion* v) { return v->lPagina; }
-    static int32_t graficoFuerza(const frmAdquisicion* v) { return v->lGraficoFuerza; }
-    static int32_t graficoAmplitud(const frmAdquisicion* v) { return v->lGraficoAmplitud; }
-    static int32_t graficoFrecuencia(const frmAdquisicion* v) { return v->lGraficoFrecuencia; }
-    static int32_t conjuntoAmplitud(const frmAdquisicion* v) { return v->lConjuntoDatosAmplitud; }
+    static const GraficosAdquisicion& graficos(const frmAdquisicion* v) { return *v->graficos_; }
+    static int32_t pagina(const frmAdquisicion* v) { return graficos(v).lPagina; }
+    static int32_t graficoFuerza(const frmAdquisicion* v) { return graficos(v).lGraficoFuerza; }
+    static int32_t graficoAmplitud(const frmAdquisicion* v) { return graficos(v).lGraficoAmplitud; }
+    static int32_t graficoFrecuencia(const frmAdquisicion* v) {
+        return graficos(v).lGraficoFrecuencia;
+    }
+    static int32_t conjuntoAmplitud(const frmAdquisicion* v) {
+        return graficos(v).lConjuntoDatosAmplitud;
+    }
     static int32_t conjuntoFrecuencia(const frmAdquisicion* v) {
-        return v->lConjuntoDatosFrecuencia;
+        return graficos(v).lConjuntoDatosFrecuencia;
     }
     static bool temporizador(const frmAdquisicion* v) { return v->tmrSegundo->isActive(); }
     static int temporizadorIntervalo(const frmAdquisicion* v) { return v->tmrSegundo->interval(); }

@@ -7,6 +7,7 @@
 #include "acquisition/ayudas_prueba.h"
 #include "widgets/estilos.h"
 #include "acquisition/frm_adquisicion.h"
+#include "acquisition/graficos_adquisicion.h"
 #include "support/kit/charting_kit_inspect.h"
 #include "sample_buffer/sample_buffer.h"
 #include "history/frm_historico_adquisicion.h"
@@ -43,7 +44,7 @@
 class AccesoPruebaAdquisicion {
 public:
     static int64_t muestras(const frmAdquisicion* v) { return v->lngNumeroMuestras; }
-    static int32_t graficoFuerza(const frmAdquisicion* v) { return v->lGraficoFuerza; }
+    static int32_t graficoFuerza(const frmAdquisicion* v) { return v->graficos_->lGraficoFuerza; }
     static QString rutaGrabacion(const frmAdquisicion* v) {
         return v->strDirectorioExperimento + QStringLiteral("/") + v->strFicheroExperimento +
                QStringLiteral(".txt");
