@@ -130,9 +130,9 @@ struct Programa {
                 }
             }
             esperaHasta([] { return false; }, 50);
+            AccesoSesionPlaca::fijaPropietaria(principal->fntSesionPlaca(), nullptr);
             principal.reset();
         }
-        AccesoSesionPlaca::fijaPropietaria(principal->fntSesionPlaca(), nullptr);
     }
 };
 
