@@ -151,16 +151,14 @@ void frmInicioSimulacion::btnCambiar_Click() {
 }
 
 void frmInicioSimulacion::btnAceptar_Click() {
-    const auto leidos = ajustes->fntLee();
-    if (const auto* mensaje = std::get_if<QString>(&leidos)) {
-        subMensajeError(this, *mensaje);
+    const auto elegidos = ajustes->fntLeeOAvisa();
+    if (!elegidos) {
         return;
     }
-    const auto& elegidos = std::get<AjustesGraficos>(leidos);
-    dblValorMinimoFuerza = elegidos.dblMinimoFuerza;
-    dblValorMaximoFuerza = elegidos.dblMaximoFuerza;
-    intSegundos = elegidos.iSegundos;
-    intModoGrafico = elegidos.iModoGrafico;
+    dblValorMinimoFuerza = elegidos->dblMinimoFuerza;
+    dblValorMaximoFuerza = elegidos->dblMaximoFuerza;
+    intSegundos = elegidos->iSegundos;
+    intModoGrafico = elegidos->iModoGrafico;
     intSalida = 0;
     accept();
 }

@@ -2,6 +2,7 @@
 
 #include "recording/formatos.h"
 #include "widgets/estilos.h"
+#include "common/dialogos.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -121,4 +122,13 @@ QString frmAjustesGraficos::fntTextoLimite(double dblValor, double dblAnchoRango
     const double redondeado = std::round(dblValor * escala) / escala;
     // No "-0" for a limit that rounds to nothing.
     return fntTextoNumero(redondeado == 0 ? 0.0 : redondeado);
+}
+
+std::optional<AjustesGraficos> frmAjustesGraficos::fntLeeOAvisa() const {
+    auto leidos = fntLee();
+    if (const auto* mensaje = std::get_if<QString>(&leidos)) {
+        subMensajeError(window(), *mensaje);
+        return std::nullopt;
+    }
+    return std::get<AjustesGraficos>(leidos);
 }

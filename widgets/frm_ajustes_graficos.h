@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <variant>
 
 class QComboBox;
@@ -32,6 +33,9 @@ public:
     void subMuestra(const AjustesGraficos& ajustes, const QString& strUnidad);
     // The settings as chosen and typed, or the message that refuses the force range.
     std::variant<AjustesGraficos, QString> fntLee() const;
+    // The same, as a dialog's "Aceptar" reads it: a refusal is shown over the dialog and gives
+    // nothing.
+    std::optional<AjustesGraficos> fntLeeOAvisa() const;
 
     // A force limit as its field shows it: rounded to a thousandth of the range's width (a limit
     // moved into a calibration's unit has as many decimals as a double holds), in its shortest

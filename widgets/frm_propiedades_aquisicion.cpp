@@ -64,16 +64,14 @@ void frmPropiedadesAquisicion::showEvent(QShowEvent* evento) {
 }
 
 void frmPropiedadesAquisicion::btnAceptar_Click() {
-    const auto leidos = ajustes->fntLee();
-    if (const auto* mensaje = std::get_if<QString>(&leidos)) {
-        subMensajeError(this, *mensaje);
+    const auto elegidos = ajustes->fntLeeOAvisa();
+    if (!elegidos) {
         return;
     }
-    const auto& elegidos = std::get<AjustesGraficos>(leidos);
-    dblValorMinimoFuerza = elegidos.dblMinimoFuerza;
-    dblValorMaximoFuerza = elegidos.dblMaximoFuerza;
-    iSegundos = elegidos.iSegundos;
-    iModoGrafico = elegidos.iModoGrafico;
+    dblValorMinimoFuerza = elegidos->dblMinimoFuerza;
+    dblValorMaximoFuerza = elegidos->dblMaximoFuerza;
+    iSegundos = elegidos->iSegundos;
+    iModoGrafico = elegidos->iModoGrafico;
     bSalida = true;
     accept();
 }
