@@ -340,15 +340,17 @@ INSTANTIATE_TEST_SUITE_P(
         // A second serial control on the board's line, as the port dialog and the start window
         // had: a whole rest sequence, from its own queue, while the session's port is closed.
         Rotura{"otro_control_en_la_linea", 'g', "escritor ajeno", 3,
-               [otro = std::shared_ptr<SerialControl>()](modelo::Modelo& m) mutable {
-                   if (otro) {
+               [hecho = false](modelo::Modelo& m) mutable {
+                   if (hecho) {
                        return false;
                    }
                    SesionPlaca& sesion = m.principal()->fntSesionPlaca();
                    if (sesion.puerto().PortOpen() || sesion.ocupada()) {
                        return false;
                    }
-                   otro = std::make_shared<SerialControl>();
+                   // The main window owns the other control, so it goes with it at the end of the
+                   // run whether or not its frames are out by then.
+                   auto* otro = new SerialControl(m.principal());
                    try {
                        subAbrePuertoSerie(*otro);
                        otro->OutputTramas(fntTramasDe(fntOrdenesReposo()),
@@ -356,9 +358,10 @@ INSTANTIATE_TEST_SUITE_P(
                                               otro->setPortOpen(false);
                                           });
                    } catch (const ErrorSerie&) {
-                       otro.reset();
+                       delete otro;
                        return false;
                    }
+                   hecho = true;
                    return true;
                }},
         // The event loop held for longer than a second.
