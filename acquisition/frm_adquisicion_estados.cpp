@@ -117,6 +117,11 @@ void frmAdquisicion::subPara() {
     const bool bTeniaPlaca = bPropiedad();
     iEstadoAdquisicion = fntEstadoSiguiente(OrdenAdquisicion::Para, iEstadoAdquisicion);
     subHabilitaBarras(false);
+    // The bars cannot move again: a change made less than half a second ago is marked now, so
+    // that the recording saved next holds its mark.
+    if (const auto marca = panelEstimulo_->fntAsienta()) {
+        subColocaMarca(marca->strTexto, marca->lngMuestra, marca->lngPosicionGrabacion);
+    }
     if (bTeniaPlaca) {
         if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
             principal->subLiberaPlaca(this);

@@ -31,6 +31,8 @@ public:
     void subReinicia();
     // A settled stimulation change, due for its mark at lngAhora.
     std::optional<MarcasEstimulo::Marca> fntMarcaDebida(uint32_t lngAhora);
+    // The bars stop for good: the mark of a change still settling, at once.
+    std::optional<MarcasEstimulo::Marca> fntAsienta() { return marcasEstimulo_.fntAsienta(); }
     // Keeps the panel above the chart page.
     void subColocaEncima();
 

@@ -34,6 +34,10 @@ void MarcasEstimulo::subCambio(int16_t intFrecuencia, int16_t intAmplitud, int64
     lngUltimoCambio_ = lngAhora;
 }
 
+std::optional<MarcasEstimulo::Marca> MarcasEstimulo::fntAsienta() {
+    return fntMarcaDebida(lngUltimoCambio_ + kAsientoMs);
+}
+
 std::optional<MarcasEstimulo::Marca> MarcasEstimulo::fntMarcaDebida(uint32_t lngAhora) {
     // Wrapping difference of two readings of the 32-bit clock.
     if (!bPendiente_ || static_cast<uint32_t>(lngAhora - lngUltimoCambio_) < kAsientoMs) {

@@ -30,6 +30,9 @@ public:
     // The mark due at lngAhora, once: when the bars have stood still long enough and the setting
     // differs from the last one marked.
     std::optional<Marca> fntMarcaDebida(uint32_t lngAhora);
+    // The bars can move no more (the experiment has finished): a change still settling counts
+    // now, and its mark, when it is due one, is given at once.
+    std::optional<Marca> fntAsienta();
     // A change is waiting to settle.
     bool pendiente() const { return bPendiente_; }
 

@@ -126,14 +126,19 @@ TEST_F(Practica, UnaPracticaCompletaDesdeElInicioHastaLaSalida) {
     esperado += frecuencia(5) + amplitud(100);
     ASSERT_TRUE(esperaGrabadas(v, primerTramo + 100));
 
-    // Finish: saved on OK with "." and ";", the board at rest, the port closed.
+    // Finish: saved on OK with "." and ";", the board at rest, the port closed. The last command
+    // is out first: a Finish in the middle of one drops what has not begun (a slow machine can
+    // still be writing it after 100 samples).
+    ASSERT_TRUE(esperaEnvios());
     respondeFormato(QStringLiteral("."), QStringLiteral(";"));
     ejecuta(boton(8));
     EXPECT_EQ(tituloFormato, QStringLiteral("Formato Grabación"));
     ASSERT_EQ(v->iEstadoAdquisicion, 3);
     EXPECT_TRUE(puertoCerradoPronto());
     esperado += reposo();
-    ASSERT_TRUE(esperaRecibidos(esperado.size()));
+    ASSERT_TRUE(esperaRecibidos(esperado.size()))
+        << "recibido " << placa->received().toHex(' ').toStdString() << "\nesperado "
+        << esperado.toHex(' ').toStdString();
     EXPECT_EQ(placa->received().toHex(' '), esperado.toHex(' '));
     const int32_t total = grabadas(v);
     ASSERT_GT(total, primerTramo);

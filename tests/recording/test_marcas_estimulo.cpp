@@ -60,6 +60,21 @@ TEST_P(MarcasEstimuloCasos, OneMarkOnTheFirstSampleOfTheSettingTheBurstEndedOn) 
     // Once only.
     EXPECT_FALSE(m.fntMarcaDebida(c.inicio + c.consulta + 5000).has_value());
     EXPECT_FALSE(m.pendiente());
+
+    // The experiment finished right after the last move: the same mark, at once, and only once.
+    MarcasEstimulo f;
+    f.subReinicia();
+    for (const Movimiento& mov : c.movimientos) {
+        f.subCambio(mov.frecuencia, mov.amplitud, mov.muestra, c.inicio + mov.ms);
+    }
+    const auto asentada = f.fntAsienta();
+    ASSERT_EQ(asentada.has_value(), c.muestra.has_value());
+    if (asentada) {
+        EXPECT_EQ(asentada->lngMuestra, *c.muestra);
+        EXPECT_EQ(asentada->strTexto, marca->strTexto);
+    }
+    EXPECT_FALSE(f.fntAsienta().has_value());
+    EXPECT_FALSE(f.fntMarcaDebida(c.inicio + c.consulta + 5000).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(
