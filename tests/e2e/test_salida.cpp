@@ -5,6 +5,7 @@
 // is not undone by the start; the port does not change under a recording. The real program with
 // the simulated board.
 #include "e2e/propiedad_placa.h"
+#include "recording/marcas_estimulo.h"
 
 #include "shell/senales_terminacion.h"
 
@@ -182,7 +183,9 @@ TEST_P(SalidaSenal, UnaSenalDelSistemaDuranteLaSalidaGuardaYReposa) {
     const QStringList ficheros = ficherosEn(strDirectorioDatos);
     ASSERT_EQ(ficheros.size(), 1) << ficheros.join(' ').toStdString() << " in "
                                    << strDirectorioDatos.toStdString();
-    // Written with "," as decimal point and ";" as separator: one row of four fields per sample.
+    // Written with "," as decimal point and ";" as separator: one row of four fields per sample,
+    // and the marks' column, which holds the stimulation set just before the exit: the end marks
+    // a setting that has not stood for half a second yet.
     QFile fichero(ficheros[0]);
     ASSERT_TRUE(fichero.open(QIODevice::ReadOnly));
     const QList<QByteArray> lineas = fichero.readAll().split('\n');
@@ -190,13 +193,19 @@ TEST_P(SalidaSenal, UnaSenalDelSistemaDuranteLaSalidaGuardaYReposa) {
                                       [](const QByteArray& l) { return l.startsWith("Tiempo (s)"); });
     ASSERT_NE(titulos, lineas.end());
     int32_t filas = 0;
+    QStringList marcas;
     for (auto it = titulos + 1; it != lineas.end(); ++it) {
-        if (!it->trimmed().isEmpty()) {
-            EXPECT_EQ(it->count(';'), 3) << it->toStdString();
+        const QByteArray fila = it->trimmed();
+        if (!fila.isEmpty()) {
+            EXPECT_EQ(fila.count(';'), 4) << fila.toStdString();
+            if (!fila.endsWith(';')) {
+                marcas << QString::fromUtf8(fila.mid(fila.lastIndexOf(';') + 1));
+            }
             ++filas;
         }
     }
     EXPECT_EQ(filas, alPreguntar);
+    EXPECT_EQ(marcas, QStringList{MarcasEstimulo::fntTextoAjuste(30, 120)});
     EXPECT_TRUE(textosError().empty());
 }
 
