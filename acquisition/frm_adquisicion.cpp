@@ -230,6 +230,7 @@ void frmAdquisicion::evCalibraFuerza() {
              yo->iEstadoAdquisicion != kEstadoGrabando)) {
             return std::nullopt;
         }
+        yo->subEntregaRecibidos();
         return yo->muestrasRecientes_.fntMediaUltimoSegundo(fntRelojMilisegundos());
     };
     frmCalibracion dialogo(fuente, calibracion_, this);
@@ -301,6 +302,7 @@ void frmAdquisicion::txtComentario_Enter() {
     if (bCerrada || texto.isEmpty() || !fntRecibeMuestras(iEstadoAdquisicion)) {
         return;
     }
+    subEntregaRecibidos();
     // On the newest sample (or, before the first, on the first to come).
     int32_t posicion = -1;
     if (iEstadoAdquisicion == kEstadoGrabando) {

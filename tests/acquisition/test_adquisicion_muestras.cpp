@@ -5,6 +5,11 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
 namespace {
 
 using kit_inspeccion::InfoGrafico;
@@ -199,6 +204,61 @@ TEST_F(PruebaAdquisicion, ElPrimerTiempoDeCadaTramoEsCero) {
         distintos += tiempo != 0.0 ? 1 : 0;
     }
     EXPECT_EQ(distintos, 0);
+}
+
+// The board session reads the line on a steady cadence and hands the window every byte read at
+// once: a recording's times are the board's steps all the same, exactly as when each sample is
+// taken in the moment it arrives. A board at exactly 200 a second, on the host's clock; each
+// reading takes what arrived since the one before, up to retrasoMs late at random.
+TEST_F(PruebaAdquisicion, LeerPorLotesNoCambiaNingunTiempo) {
+    struct Caso {
+        const char* nombre;
+        int cadenciaMs; // 0: every sample read the moment it arrives
+        int retrasoMs;
+    };
+    const Caso casos[] = {
+        {"one at a time", 0, 0},
+        {"every 40 ms", 40, 0},
+        {"every 20 ms", 20, 0},
+        {"every 40 ms, up to 4 ms late", 40, 4},
+    };
+    constexpr int kMuestras = 2400; // 12 s, from the first sample to the last
+    uint32_t ahora = 0;
+    subFijaRelojMilisegundos([&ahora] { return ahora; });
+    const auto restaura = qScopeGuard([] { subFijaRelojMilisegundos({}); });
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        frmAdquisicion* v = creaVentana();
+        const int16_t n = v->iNumeroVentana;
+        ASSERT_EQ(v->intGrabaInciaAdquisicion(), 0);
+        std::mt19937 azar(7);
+        std::uniform_int_distribution<int> retraso(0, caso.retrasoMs);
+        const uint32_t inicio = 5000;
+        int k = 0;
+        for (uint32_t lectura = inicio; k < kMuestras;
+             lectura += static_cast<uint32_t>(std::max(caso.cadenciaMs, 1))) {
+            std::vector<MuestraPlaca> lote;
+            // Every sample taken by the board up to this reading.
+            while (k < kMuestras && inicio + static_cast<uint32_t>(5 * k) <= lectura) {
+                lote.push_back(MuestraPlaca{(k % 256) * 5.0 / 256, 0, 0});
+                ++k;
+            }
+            if (!lote.empty()) {
+                ahora = lectura + static_cast<uint32_t>(retraso(azar));
+                v->evRecibeMuestras(lote);
+            }
+        }
+        ASSERT_EQ(fntLeePunteroEscritura(n), kMuestras);
+        for (int i = 0; i < kMuestras; ++i) {
+            MuestraBuffer m;
+            fntLeeBufferMuestra(m, n, i);
+            ASSERT_EQ(std::lround(m.dblTiempo * 1000), 5 * i) << "sample " << i;
+            ASSERT_DOUBLE_EQ(m.dblFuerza, (i % 256) * 5.0 / 256) << "sample " << i;
+        }
+        v->evParaAdquisicion();
+        v->subCerrarVentana();
+        AccesoSesionPlaca::fijaPropietaria(principal->sesion, nullptr);
+    }
 }
 
 TEST_F(PruebaAdquisicion, TextosDeEstadoCadaSegundo) {
