@@ -302,7 +302,6 @@ void frmAdquisicion::txtComentario_Enter() {
     if (bCerrada || texto.isEmpty() || !fntRecibeMuestras(iEstadoAdquisicion)) {
         return;
     }
-    subEntregaRecibidos();
     // On the newest sample (or, before the first, on the first to come).
     int32_t posicion = -1;
     if (iEstadoAdquisicion == kEstadoGrabando) {

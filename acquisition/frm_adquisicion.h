@@ -91,8 +91,9 @@ private:
     void txtComentario_Enter();
     void subColocaMarca(const QString& strTexto, int64_t lngMuestra, int32_t lngPosicionGrabacion);
     void subRefrescaDisponibilidad();
-    // The samples of the bytes that have arrived so far taken in now, before the window changes
-    // its state, stimulation or marks (the board session reads the line on a steady cadence).
+    // The samples of the bytes that have arrived so far taken in now, before the window starts,
+    // pauses or finishes (the board session reads the line on a steady cadence): the recording
+    // ends where the command was given, and what arrived during a pause is not taken.
     void subEntregaRecibidos();
     // Start operations shared by evInciaAdquisicion and intGrabaInciaAdquisicion: the board taken
     // (the port opened), then state, timer and bars, in one step.

@@ -168,8 +168,6 @@ void PanelEstimulo::vscAmplitud_Change() {
     if (ventana_.bCerrada) {
         return;
     }
-    // The samples that arrived under the amplitude before it changed.
-    ventana_.subEntregaRecibidos();
     ventana_.subHabilitaBarras(false);
     ventana_.intValorAmplitud = static_cast<int16_t>(fntAjusteBarra(vscAmplitud));
     lblAmplitud->setText(fntTextoAmplitud(ventana_.intValorAmplitud));
@@ -181,7 +179,6 @@ void PanelEstimulo::vscFrecuencia_Change() {
     if (ventana_.bCerrada) {
         return;
     }
-    ventana_.subEntregaRecibidos();
     ventana_.subHabilitaBarras(false);
     ventana_.intValorFrecuencia = static_cast<int16_t>(fntAjusteBarra(vscFrecuencia));
     lblFrecuencia->setText(fntTextoFrecuencia(ventana_.intValorFrecuencia));

@@ -58,8 +58,8 @@ void SesionPlaca::recibe() {
         descartaMuestras()) {
         return;
     }
-    // The owner's stimulation is the one every byte of the batch arrived under: the owner has the
-    // bytes read before it changes it (entregaRecibidos).
+    // Every sample of the batch is taken under the owner's stimulation as it stands now, as each
+    // would have been had it been read the moment it arrived.
     std::vector<Muestra> muestras;
     muestras.reserve(static_cast<std::size_t>(datos.size()));
     for (const char caracter : datos) {

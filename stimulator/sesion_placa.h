@@ -79,8 +79,8 @@ public:
     bool descartaMuestras() const;
     // The line is read on a steady cadence (SerialControl::kIntervaloLecturaMs): the bytes that
     // have arrived since the last reading are handed to the owner now, under its state and
-    // stimulation as they stand. Called by the owner before it changes either, so that every
-    // sample is taken under what held when its byte arrived.
+    // stimulation as they stand. Called by the owner before it starts, pauses or finishes, so
+    // that the samples that arrived before the command are taken under the state they came in.
     void entregaRecibidos();
 
 signals:

@@ -2,10 +2,6 @@
 // readouts, and what happens when the port closes or the device vanishes during a send.
 #include "prueba_adquisicion.h"
 
-#include <QThread>
-
-#include <functional>
-
 namespace {
 
 constexpr int kDivisorReposo = 977; // table entry 1
@@ -65,64 +61,6 @@ TEST_F(PruebaAdquisicion, CambiosDeLasBarras) {
     }
     EXPECT_EQ(v->intValorAmplitud, 153);
     EXPECT_EQ(v->intValorFrecuencia, 37);
-}
-
-// The line is read on a steady cadence, not at every byte: whatever the window changes, the
-// samples whose bytes arrived before the change are taken under what held then, and the ones that
-// arrive after it under what holds now.
-TEST_F(PruebaAdquisicion, CadaMuestraSeTomaConLoQueHabiaAlLlegarSuByte) {
-    struct Caso {
-        const char* nombre;
-        std::function<void(frmAdquisicion*)> cambia;
-        double amplitudAntes, frecuenciaAntes; // of the samples that arrived before the change
-        bool bSeGuardanDespues;                // the samples that arrive after it are recorded
-        double amplitudDespues, frecuenciaDespues;
-    };
-    const double kUnHercio = 976.5625 / 977;
-    const Caso casos[] = {
-        {"amplitude bar to the top", [](frmAdquisicion* v) { fijaAjuste(v, "vscAmplitud", 255); },
-         0, 0, true, 24, 0},
-        {"frequency bar to 1 Hz", [](frmAdquisicion* v) { fijaAjuste(v, "vscFrecuencia", 1); },
-         24, 0, true, 24, kUnHercio},
-        {"frequency bar back to rest", [](frmAdquisicion* v) { fijaAjuste(v, "vscFrecuencia", 0); },
-         24, kUnHercio, true, 24, 0},
-        {"pause", [](frmAdquisicion* v) { v->evDetieneAdquisicion(); }, 24, 0, false, 0, 0},
-    };
-    frmAdquisicion* v = creaVentana();
-    grabaInicia(v);
-    ASSERT_TRUE(esperaEnvios());
-    const int16_t n = v->iNumeroVentana;
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.nombre);
-        const int32_t antes = fntLeePunteroEscritura(n);
-        ASSERT_TRUE(pty.escribe(QByteArray(5, '\x40')));
-        // The bytes wait in the line (the event loop does not run, so nothing reads them) when the
-        // change comes.
-        for (int i = 0; i < 2000 && pty.pendientesEsclavo() < 5; ++i) {
-            QThread::msleep(1);
-        }
-        ASSERT_EQ(pty.pendientesEsclavo(), 5);
-        caso.cambia(v);
-        ASSERT_EQ(fntLeePunteroEscritura(n), antes + 5);
-        ASSERT_TRUE(esperaEnvios());
-        ASSERT_TRUE(pty.escribe(QByteArray(5, '\x40')));
-        if (caso.bSeGuardanDespues) {
-            ASSERT_TRUE(esperaHasta([&] { return fntLeePunteroEscritura(n) == antes + 10; }));
-        } else {
-            ASSERT_TRUE(esperaHasta([&] { return pty.pendientesEsclavo() == 0; }));
-            procesaEventos(2 * SerialControl::kIntervaloLecturaMs);
-            ASSERT_EQ(fntLeePunteroEscritura(n), antes + 5);
-        }
-        for (int32_t i = antes; i < fntLeePunteroEscritura(n); ++i) {
-            MuestraBuffer m;
-            fntLeeBufferMuestra(m, n, i);
-            const bool bAntes = i < antes + 5;
-            EXPECT_DOUBLE_EQ(m.dblFuerza, 0x40 * 5.0 / 256) << i;
-            EXPECT_DOUBLE_EQ(m.dblAmplitud, bAntes ? caso.amplitudAntes : caso.amplitudDespues) << i;
-            EXPECT_DOUBLE_EQ(m.dblFrecuencia, bAntes ? caso.frecuenciaAntes : caso.frecuenciaDespues)
-                << i;
-        }
-    }
 }
 
 TEST_F(PruebaAdquisicion, LecturaDeAmplitudConComaEnEspanol) {

@@ -4,9 +4,11 @@
 #include "support/acceso_sesion.h"
 
 #include <QScopeGuard>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -258,6 +260,71 @@ TEST_F(PruebaAdquisicion, LeerPorLotesNoCambiaNingunTiempo) {
         v->evParaAdquisicion();
         v->subCerrarVentana();
         AccesoSesionPlaca::fijaPropietaria(principal->sesion, nullptr);
+    }
+}
+
+// The line is read on a steady cadence, not at every byte. The bytes that have arrived when the
+// window pauses or finishes are taken under the state they came in (the recording ends where the
+// command was given), and those that arrived during a pause are dropped when it resumes.
+TEST_F(PruebaAdquisicion, LoQueLlegoAntesDeUnaOrdenSeTomaEnElEstadoEnQueLlego) {
+    struct Caso {
+        const char* nombre;
+        std::function<void(frmAdquisicion*)> prepara;
+        std::function<void(frmAdquisicion*)> ordena;
+        bool bGuardaLlegadas; // the bytes waiting when the command comes are recorded
+        bool bGuardaSiguientes; // the bytes that come after it are recorded
+    };
+    const Caso casos[] = {
+        {"pause", [](frmAdquisicion*) {}, [](frmAdquisicion* v) { v->evDetieneAdquisicion(); },
+         true, false},
+        {"finish", [](frmAdquisicion*) {}, [](frmAdquisicion* v) { v->evParaAdquisicion(); }, true,
+         false},
+        {"record again after a pause", [](frmAdquisicion* v) { v->evDetieneAdquisicion(); },
+         [](frmAdquisicion* v) { v->intGrabaInciaAdquisicion(); }, false, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        frmAdquisicion* v = creaVentana();
+        const int16_t n = v->iNumeroVentana;
+        grabaInicia(v);
+        ASSERT_TRUE(esperaEnvios());
+        ASSERT_TRUE(pty.escribe(QByteArray(3, '\x10')));
+        ASSERT_TRUE(esperaHasta([&] { return fntLeePunteroEscritura(n) == 3; }));
+        caso.prepara(v);
+        ASSERT_TRUE(pty.escribe(QByteArray(5, '\x40')));
+        // They wait in the line when the command comes: the event loop does not run meanwhile, so
+        // nothing reads them.
+        for (int i = 0; i < 2000 && pty.pendientesEsclavo() < 5; ++i) {
+            QThread::msleep(1);
+        }
+        ASSERT_EQ(pty.pendientesEsclavo(), 5);
+        caso.ordena(v);
+        EXPECT_EQ(pty.pendientesEsclavo(), 0);
+        ASSERT_TRUE(pty.escribe(QByteArray(7, '\x80')));
+        if (caso.bGuardaSiguientes) {
+            ASSERT_TRUE(esperaHasta([&] { return fntLeePunteroEscritura(n) >= 10; }));
+        }
+        procesaEventos(3 * SerialControl::kIntervaloLecturaMs);
+        QByteArray esperado(3, '\x10');
+        if (caso.bGuardaLlegadas) {
+            esperado += QByteArray(5, '\x40');
+        }
+        if (caso.bGuardaSiguientes) {
+            esperado += QByteArray(7, '\x80');
+        }
+        QByteArray guardado;
+        for (int32_t i = 0; i < fntLeePunteroEscritura(n); ++i) {
+            MuestraBuffer m;
+            fntLeeBufferMuestra(m, n, i);
+            guardado += static_cast<char>(std::lround(m.dblFuerza * 256 / 5));
+        }
+        EXPECT_EQ(guardado.toHex().toStdString(), esperado.toHex().toStdString());
+        if (v->iEstadoAdquisicion != 3) {
+            v->evParaAdquisicion();
+        }
+        v->subCerrarVentana();
+        ASSERT_TRUE(esperaHasta([this] { return !principal->puerto.PortOpen(); }, 3000));
+        pty.leeDisponible();
     }
 }
 
