@@ -346,10 +346,10 @@ void subCpuGrabando(const std::string& cuotaX) {
         bool ok = false;
         const double x = QString::fromStdString(cuotaX).section(' ', 0, 0).toDouble(&ok);
         g_filas.push_back({"CPU recording 3 graphs at 200 samples/s, on X (Xvfb) (% of one core)",
-                           cuotaX, "<= 3 %", ok && x <= 3.0});
+                           cuotaX, "<= 2 %", ok && x <= 2.0});
     } else {
         g_filas.push_back({"CPU recording 3 graphs at 200 samples/s, on X (Xvfb) (% of one core)",
-                           "not measured", "<= 3 %", false});
+                           "not measured", "<= 2 %", false});
     }
     subFilaCpu("CPU recording 3 graphs at 200 samples/s with a comment a second, offscreen (%)",
                fntCpuGrabando(200, true), 3.0);
