@@ -230,6 +230,7 @@ void frmAdquisicion::evCalibraFuerza() {
              yo->iEstadoAdquisicion != kEstadoGrabando)) {
             return std::nullopt;
         }
+        yo->subEntregaRecibidos();
         return yo->muestrasRecientes_.fntMediaUltimoSegundo(fntRelojMilisegundos());
     };
     frmCalibracion dialogo(fuente, calibracion_, this);

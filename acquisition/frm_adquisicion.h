@@ -56,6 +56,7 @@ public:
     void evCalibraFuerza() override;
     void evAnadeMarca() override;
     void evPintaValores(double& dblFuerza, double& dblFrecuencia, double& dblAmplitud) override;
+    void evRecibeMuestras(std::span<MuestraPlaca> muestras) override;
     void evGrabaHistorico() override;
     GrabacionFinal fntGrabaAlTerminar(const QString& strCarpeta) override;
 
@@ -90,6 +91,10 @@ private:
     void txtComentario_Enter();
     void subColocaMarca(const QString& strTexto, int64_t lngMuestra, int32_t lngPosicionGrabacion);
     void subRefrescaDisponibilidad();
+    // The samples of the bytes that have arrived so far taken in now, before the window starts,
+    // pauses or finishes (the board session reads the line on a steady cadence): the recording
+    // ends where the command was given, and what arrived during a pause is not taken.
+    void subEntregaRecibidos();
     // Start operations shared by evInciaAdquisicion and intGrabaInciaAdquisicion: the board taken
     // (the port opened), then state, timer and bars, in one step.
     void subInicia(int16_t iEstadoDestino);

@@ -69,6 +69,8 @@ void frmAdquisicion::subInicia(int16_t iEstadoDestino) {
     if (!fntTomaPlaca()) {
         return;
     }
+    // What arrived before the command (paused: dropped) is taken under the state it arrived in.
+    subEntregaRecibidos();
     if (iEstadoDestino == kEstadoGrabando && iEstadoAdquisicion != kEstadoGrabando) {
         // Every record command restarts the recording time base.
         grabacion_->subNuevoTramo();
@@ -102,6 +104,7 @@ int16_t frmAdquisicion::intGrabaInciaAdquisicion() {
 }
 
 void frmAdquisicion::evDetieneAdquisicion() {
+    subEntregaRecibidos();
     iEstadoAdquisicion = fntEstadoSiguiente(OrdenAdquisicion::Detiene, iEstadoAdquisicion);
     tmrSegundo->stop();
     if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
@@ -112,7 +115,8 @@ void frmAdquisicion::evDetieneAdquisicion() {
 
 void frmAdquisicion::subPara() {
     // From this moment nothing more is taken or stored, and the board is let go of (its rest
-    // sequence queued).
+    // sequence queued). What arrived up to now is still taken.
+    subEntregaRecibidos();
     tmrSegundo->stop();
     const bool bTeniaPlaca = bPropiedad();
     iEstadoAdquisicion = fntEstadoSiguiente(OrdenAdquisicion::Para, iEstadoAdquisicion);
@@ -167,20 +171,40 @@ void frmAdquisicion::evParaAdquisicion() {
 // --- Samples and counters ---
 
 void frmAdquisicion::evPintaValores(double& dblFuerza, double& dblFrecuencia, double& dblAmplitud) {
+    MuestraPlaca muestra{dblFuerza, dblFrecuencia, dblAmplitud};
+    evRecibeMuestras(std::span<MuestraPlaca>(&muestra, 1));
+}
+
+void frmAdquisicion::evRecibeMuestras(std::span<MuestraPlaca> muestras) {
+    if (bCerrada || muestras.empty()) {
+        return;
+    }
+    // One reading of the clock for the batch, whose bytes were read together: the time of each
+    // sample in the recording and in the readout's mean.
+    const uint32_t lngAhora = fntRelojMilisegundos();
+    const bool bGraba = iEstadoAdquisicion == kEstadoGrabando;
+    for (const MuestraPlaca& m : muestras) {
+        ++lngNumeroMuestras;
+        const int32_t lngSello = grabacion_->fntSella(lngAhora);
+        muestrasRecientes_.subAnade(lngAhora, m.dblFuerza);
+        // The graph shows the force in the calibration's unit; the buffer keeps volts.
+        const double fuerza = calibracion_ ? calibracion_->fntAUnidad(m.dblFuerza) : m.dblFuerza;
+        graficos_->subActualiza(fuerza, m.dblFrecuencia, m.dblAmplitud);
+        if (bGraba) {
+            grabacion_->subGuardaMuestra(m.dblFuerza, m.dblFrecuencia, m.dblAmplitud, lngSello);
+        }
+    }
+    // The batch is on the screen at once: the line is read on the redraw's cadence.
+    graficos_->subDibuja();
+}
+
+void frmAdquisicion::subEntregaRecibidos() {
     if (bCerrada) {
         return;
     }
-    ++lngNumeroMuestras;
-    // One reading of the clock per sample, for its time in the recording and for the readout.
-    const uint32_t lngAhora = fntRelojMilisegundos();
-    const int32_t lngSello = grabacion_->fntSella(lngAhora);
-    muestrasRecientes_.subAnade(lngAhora, dblFuerza);
-    // The kit is handed copies: the caller's values stay as they are. The graph shows the force in
-    // the calibration's unit; the buffer keeps volts.
-    const double fuerza = calibracion_ ? calibracion_->fntAUnidad(dblFuerza) : dblFuerza;
-    graficos_->subActualiza(fuerza, dblFrecuencia, dblAmplitud);
-    if (iEstadoAdquisicion == kEstadoGrabando) {
-        grabacion_->subGuardaMuestra(dblFuerza, dblFrecuencia, dblAmplitud, lngSello);
+    IVentanaPrincipal* principal = fntVentanaPrincipal();
+    if (principal != nullptr && principal->fntSesionPlaca().esPropietaria(this)) {
+        principal->fntSesionPlaca().entregaRecibidos();
     }
 }
 

@@ -150,6 +150,12 @@ void GraficosAdquisicion::subActualiza(double dblFuerza, double dblFrecuencia, d
     }
 }
 
+void GraficosAdquisicion::subDibuja() {
+    if (lPagina != 0) {
+        WRRepaintPageNow(lPagina);
+    }
+}
+
 void GraficosAdquisicion::subMarca(const QString& strTexto, int32_t lngAtras) {
     for (int32_t grafico : {lGraficoFuerza, lGraficoAmplitud, lGraficoFrecuencia}) {
         if (grafico != 0) {

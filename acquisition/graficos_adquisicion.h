@@ -24,6 +24,8 @@ public:
     int32_t fntPagina() const { return lPagina; }
     // One sample: the force in the graph's unit, the stimulation on the graphs the mode shows.
     void subActualiza(double dblFuerza, double dblFrecuencia, double dblAmplitud);
+    // The samples given since the last redraw drawn now, at once.
+    void subDibuja();
     // A mark on every graph, lngAtras samples back; the text on the force graph.
     void subMarca(const QString& strTexto, int32_t lngAtras);
     // The force graph's samples drawn again in a new unit: value * dblFactor + dblOrdenada.

@@ -75,6 +75,10 @@ int32_t WRSetScrollGraph(int32_t hGraph, int32_t hDynDataSet, double dblPeriod, 
                          int32_t c, const int32_t* pA, const int32_t* pB, const int32_t* pColours);
 // Appends one value to a scrolling graph; marks it for the next repaint.
 int32_t WRUpdateData(int32_t hDynDataSet, double& dblValue, int32_t hGraph);
+// Draws now what has changed on a page since its last repaint, instead of at the page's next
+// repaint: for a caller that has just appended a whole batch of values. A page drawn less than
+// three quarters of the repaint interval ago is left to its next repaint.
+int32_t WRRepaintPageNow(int32_t hPage);
 int32_t WRFreeDynDataSet(int32_t hDynDataSet);
 int32_t WRDeleteRTGraph(int32_t hGraph);
 

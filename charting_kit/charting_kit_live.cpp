@@ -133,6 +133,21 @@ int32_t WRUpdateData(int32_t hDynDataSet, double& dblValue, int32_t hGraph) {
     return 1;
 }
 
+int32_t WRRepaintPageNow(int32_t hPage) {
+    Pagina* p = pagina(hPage);
+    // A page not shown yet is drawn when WGUpdatePage shows it.
+    if (p == nullptr || !p->plot || !p->widget || !p->widget->isVisible())
+        return 0;
+    // No more often than the pages' cadence, give or take the slack of the caller's own timer:
+    // what comes sooner is drawn at the page's next repaint, as ever.
+    if (p->desdeRepintado.isValid() && p->desdeRepintado.elapsed() < kIntervaloRepintadoMs * 3 / 4)
+        return 1;
+    if (p->temporizador)
+        p->temporizador->stop();
+    repintaPagina(*p, false);
+    return 1;
+}
+
 int32_t WRFreeDynDataSet(int32_t hDynDataSet) {
     Estado& e = estado();
     auto it = e.dinamicos.find(hDynDataSet);

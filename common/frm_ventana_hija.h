@@ -6,10 +6,13 @@
 // out of moc's way.
 #pragma once
 
+#include "common/muestra_placa.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
+#include <span>
 
 class frmVentanaHija : public QWidget {
     Q_OBJECT
@@ -88,6 +91,14 @@ public:
         (void)dblFuerza;
         (void)dblFrecuencia;
         (void)dblAmplitud;
+    }
+    // The samples of the bytes the board session read at once, in the order they arrived, each
+    // with the stimulation the window had set when it arrived. Each is one evPintaValores unless
+    // the window takes them in otherwise.
+    virtual void evRecibeMuestras(std::span<MuestraPlaca> muestras) {
+        for (MuestraPlaca& m : muestras) {
+            evPintaValores(m.dblFuerza, m.dblFrecuencia, m.dblAmplitud);
+        }
     }
     // Measuring cursors of a history window (called from the chart's mouse callbacks).
     virtual void subCursorPunto1Down(int32_t hwnd, int32_t pGrDesc, int32_t message, int64_t ptMouse) {

@@ -1,13 +1,11 @@
 // Conversion of one byte from the board into a sample (force, frequency, amplitude).
 #pragma once
 
+#include "common/muestra_placa.h"
+
 #include <cstdint>
 
-struct Muestra {
-    double dblFuerza = 0;     // code / 256 * 5
-    double dblFrecuencia = 0; // 0 at rest, else 976.5625 / divisor of the index
-    double dblAmplitud = 0;   // (amplitude * 24, 16-bit product) / 255
-};
+using Muestra = MuestraPlaca;
 
 // Converts a received byte with the receiving window's amplitude (0..255) and frequency index
 // (0..58).

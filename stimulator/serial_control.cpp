@@ -5,14 +5,20 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
 
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <limits>
+#include <utility>
 
 using namespace errores_serie;
 
@@ -133,7 +139,12 @@ SerialControl::SerialControl(QObject* parent) : QObject(parent), port_(new QSeri
     pausa_->setSingleShot(true);
     pausa_->setTimerType(Qt::PreciseTimer);
     connect(pausa_, &QTimer::timeout, this, &SerialControl::siguienteByte);
-    connect(port_, &QSerialPort::readyRead, this, &SerialControl::leeDatos);
+    lectura_ = new QTimer(this);
+    lectura_->setInterval(kIntervaloLecturaMs);
+    connect(lectura_, &QTimer::timeout, this, &SerialControl::leePendientes);
+    // Only while the port watches the line itself (see apagaAvisoLectura): then every byte is read
+    // as it comes, as the cadence would read it.
+    connect(port_, &QSerialPort::readyRead, this, &SerialControl::leePendientes);
     connect(port_, &QSerialPort::bytesWritten, this, &SerialControl::escritos);
     connect(port_, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError codigo) { trataError(static_cast<int>(codigo)); });
@@ -247,7 +258,23 @@ void SerialControl::abre() {
     ::tcflush(static_cast<int>(port_->handle()), TCIFLUSH);
     recibidos_.clear();
     notificacionesPendientes_ = 0;
+    lotePendiente_ = false;
     bytesSinNotificar_ = 0;
+    apagaAvisoLectura();
+    lectura_->start();
+}
+
+void SerialControl::apagaAvisoLectura() {
+    // The serial port watches its line with a read notifier of its own, a child of it, that wakes
+    // the program for every byte. It is switched off; the line is read on the cadence. Should the
+    // port ever watch the line again, what it reads is taken first at the next reading (recoge),
+    // so nothing is lost or reordered either way.
+    const qintptr linea = port_->handle();
+    for (QSocketNotifier* aviso : port_->findChildren<QSocketNotifier*>()) {
+        if (aviso->type() == QSocketNotifier::Read && aviso->socket() == linea) {
+            aviso->setEnabled(false);
+        }
+    }
 }
 
 void SerialControl::aplicaLinea() {
@@ -263,6 +290,7 @@ void SerialControl::cierra() {
     // Closing waits for nothing: whatever is queued is dropped. A caller that must not cut a frame
     // closes once the frames have gone out (from the end of the last one).
     descartaTramas(ErrorSerie(kPuertoCerrado, kTextoCerrado), true);
+    lectura_->stop();
     if (port_->isOpen()) {
         port_->close();
         port_->clearError();
@@ -271,6 +299,7 @@ void SerialControl::cierra() {
     dispositivo_.clear();
     recibidos_.clear();
     notificacionesPendientes_ = 0;
+    lotePendiente_ = false;
     bytesSinNotificar_ = 0;
 }
 
@@ -283,6 +312,13 @@ QByteArray SerialControl::Input() {
     QByteArray datos = recibidos_.left(n);
     recibidos_.remove(0, n);
     return datos;
+}
+
+QByteArray SerialControl::InputTodo() {
+    if (!PortOpen()) {
+        throw ErrorSerie(kPuertoCerrado, kTextoCerrado);
+    }
+    return std::exchange(recibidos_, QByteArray());
 }
 
 void SerialControl::Output(const QByteArray& datos) {
@@ -309,11 +345,17 @@ int32_t SerialControl::InBufferCount() const {
 }
 
 bool SerialControl::quedanNotificaciones() const {
-    if (notificacionesPendientes_ > 0) {
+    if (notificacionesPendientes_ > 0 || lotePendiente_) {
         return true;
     }
-    return rThreshold_ > 0 && PortOpen() &&
-           bytesSinNotificar_ + port_->bytesAvailable() >= rThreshold_;
+    if (rThreshold_ <= 0 || !PortOpen()) {
+        return false;
+    }
+    int enLinea = 0; // bytes the line holds, not read yet
+    if (::ioctl(static_cast<int>(port_->handle()), FIONREAD, &enLinea) != 0) {
+        enLinea = 0;
+    }
+    return bytesSinNotificar_ + port_->bytesAvailable() + enLinea >= rThreshold_;
 }
 
 qintptr SerialControl::descriptor() const {
@@ -324,21 +366,58 @@ QString SerialControl::dispositivoAbierto() const {
     return PortOpen() ? dispositivo_ : QString();
 }
 
-void SerialControl::leeDatos() {
+void SerialControl::leePendientes() {
     recoge();
     despachaNotificaciones();
 }
 
 void SerialControl::recoge() {
-    if (!PortOpen() || port_->bytesAvailable() <= 0) {
+    if (!PortOpen()) {
         return;
     }
-    const QByteArray nuevos = port_->readAll();
-    recibidos_.append(nuevos);
-    if (rThreshold_ > 0) {
-        bytesSinNotificar_ += nuevos.size();
-        notificacionesPendientes_ += bytesSinNotificar_ / rThreshold_;
-        bytesSinNotificar_ %= rThreshold_;
+    QByteArray nuevos;
+    if (port_->bytesAvailable() > 0) {
+        // What the port read itself came before what the line still holds.
+        nuevos = port_->readAll();
+        apagaAvisoLectura();
+    }
+    const int linea = static_cast<int>(port_->handle());
+    bool bPerdido = false;
+    pollfd estado{linea, POLLIN, 0};
+    if (::poll(&estado, 1, 0) > 0) {
+        if ((estado.revents & POLLIN) != 0) {
+            char bloque[4096];
+            for (;;) {
+                const ssize_t n = ::read(linea, bloque, sizeof bloque);
+                if (n > 0) {
+                    nuevos.append(bloque, n);
+                    if (static_cast<std::size_t>(n) == sizeof bloque) {
+                        continue;
+                    }
+                } else if (n < 0 && errno == EINTR) {
+                    continue;
+                } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                    bPerdido = true;
+                }
+                break;
+            }
+        }
+        // A line hung up (an adapter unplugged, the other end of a pseudo-terminal gone).
+        if ((estado.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            bPerdido = true;
+        }
+    }
+    if (!nuevos.isEmpty()) {
+        recibidos_.append(nuevos);
+        lotePendiente_ = true;
+        if (rThreshold_ > 0) {
+            bytesSinNotificar_ += nuevos.size();
+            notificacionesPendientes_ += bytesSinNotificar_ / rThreshold_;
+            bytesSinNotificar_ %= rThreshold_;
+        }
+    }
+    if (bPerdido) {
+        trataError(static_cast<int>(QSerialPort::ResourceError));
     }
 }
 
@@ -353,11 +432,13 @@ void SerialControl::despachaNotificaciones() {
         bool& despachando;
         ~Fin() { despachando = false; }
     } fin{despachando_};
-    for (;;) {
-        if (notificacionesPendientes_ == 0) {
-            recoge();
+    while (PortOpen()) {
+        if (lotePendiente_) {
+            lotePendiente_ = false;
+            emit datosRecibidos();
+            continue;
         }
-        if (notificacionesPendientes_ == 0 || !PortOpen()) {
+        if (notificacionesPendientes_ == 0) {
             break;
         }
         --notificacionesPendientes_;

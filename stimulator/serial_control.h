@@ -86,6 +86,8 @@ public:
 
     // Takes up to InputLen bytes of what has been received (empty when nothing is queued).
     QByteArray Input();
+    // Takes everything that has been received, whatever InputLen says. Throws as Input does.
+    QByteArray InputTodo();
     // Hands bytes to the line at once, waiting for nothing; throws ErrorSerie when the port is
     // closed or the bytes cannot be taken.
     void Output(const QByteArray& datos);
@@ -115,6 +117,17 @@ public:
     int32_t InBufferCount() const;
     // Received bytes are waiting for their notifications.
     bool quedanNotificaciones() const;
+
+    // While the port is open the line is read on a steady cadence, every kIntervaloLecturaMs, and
+    // not at every byte: the program sleeps between readings however fast the board sends. What a
+    // reading brings is notified at once, from that pass of the event loop (datosRecibidos, then
+    // OnComm for each byte).
+    static constexpr int kIntervaloLecturaMs = 40;
+    // Reads what the line holds now and notifies it, as the next reading would: for a caller about
+    // to change what the bytes that have arrived so far are to be taken under. Nothing when the
+    // port is closed; inside a notification only the reading is done (the bytes are notified once
+    // the handler has returned).
+    void leePendientes();
     // Real device path the port opened (symbolic links resolved), empty while closed.
     QString dispositivoAbierto() const;
     // The line's descriptor while the port is open (-1 while closed), and the bytes the frame queue
@@ -130,6 +143,9 @@ public:
     bool dispositivoPerdidoDesdeApertura() const { return perdidoDesdeApertura_; }
 
 signals:
+    // Bytes have been read: one notice for all of them, emitted before their OnComm notifications
+    // (whatever RThreshold says). A handler that takes them with Input gets them as one batch.
+    void datosRecibidos();
     // One notification per received byte, in order, emitted from the event loop in the pass that
     // read the bytes. A handler is never entered again from inside itself: bytes read meanwhile are
     // notified after it returns (handlers start no event loop of their own).
@@ -139,8 +155,10 @@ signals:
     void dispositivoPerdido(int32_t numero, const QString& descripcion, quint64 apertura);
 
 private:
-    void leeDatos();
     void despachaNotificaciones();
+    // Keeps the serial port from watching the line for bytes (a wake-up for every one of them):
+    // the line is read on the cadence instead.
+    void apagaAvisoLectura();
     void escritos();
     void trataError(int codigo);
     void cierraPorPerdida();
@@ -172,6 +190,8 @@ private:
     int16_t rThreshold_ = 0;
     QByteArray recibidos_;
     int64_t notificacionesPendientes_ = 0;
+    bool lotePendiente_ = false; // bytes read and not yet announced by datosRecibidos
+    QTimer* lectura_ = nullptr;  // the reading cadence
     bool despachando_ = false;
     bool perdido_ = false;
     QString dispositivo_;

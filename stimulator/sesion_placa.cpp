@@ -5,6 +5,8 @@
 #include "stimulator/mod_control_pic.h"
 #include "stimulator/muestra.h"
 
+#include <vector>
+
 namespace {
 // State of an acquisition window that is paused (its samples are dropped).
 constexpr int16_t kEstadoPausa = 2;
@@ -12,7 +14,7 @@ constexpr int16_t kEstadoPausa = 2;
 
 SesionPlaca::SesionPlaca(QObject* padre) : QObject(padre) {
     connect(&puerto_, &SerialControl::dispositivoPerdido, this, &SesionPlaca::dispositivoPerdido);
-    connect(&puerto_, &SerialControl::OnComm, this, &SesionPlaca::recibe);
+    connect(&puerto_, &SerialControl::datosRecibidos, this, &SesionPlaca::recibe);
 }
 
 SesionPlaca::~SesionPlaca() = default;
@@ -38,25 +40,34 @@ bool SesionPlaca::descartaMuestras() const {
     return p != nullptr && p->iEstadoAdquisicion == kEstadoPausa;
 }
 
+void SesionPlaca::entregaRecibidos() {
+    puerto_.leePendientes();
+}
+
 void SesionPlaca::recibe() {
-    // The bytes waiting are taken and handed on; the handler then returns to the event loop, which
-    // serves commands, timers and repaints before the next notification.
+    // Every byte read is taken and handed on at once, as one batch; the handler then returns to
+    // the event loop, which sleeps until the next reading.
     QByteArray datos;
     try {
-        datos = puerto_.Input();
+        datos = puerto_.InputTodo();
     } catch (const ErrorSerie&) {
-        return; // the byte is lost and nothing is reported
+        return; // the bytes are lost and nothing is reported
     }
+    frmVentanaHija* receptora = propietaria_.data();
+    if (datos.isEmpty() || receptora == nullptr || !receptora->esAdquisicion() ||
+        descartaMuestras()) {
+        return;
+    }
+    // Every sample of the batch is taken under the owner's stimulation as it stands now, as each
+    // would have been had it been read the moment it arrived.
+    std::vector<Muestra> muestras;
+    muestras.reserve(static_cast<std::size_t>(datos.size()));
     for (const char caracter : datos) {
-        // Asked again for every byte: a sample may pause, finish or close its window.
-        frmVentanaHija* receptora = propietaria_.data();
-        if (receptora == nullptr || !receptora->esAdquisicion() || descartaMuestras()) {
-            continue;
-        }
-        Muestra m = fntConvierteMuestra(static_cast<uint8_t>(caracter), receptora->intValorAmplitud,
-                                        receptora->intValorFrecuencia);
-        receptora->evPintaValores(m.dblFuerza, m.dblFrecuencia, m.dblAmplitud);
+        muestras.push_back(fntConvierteMuestra(static_cast<uint8_t>(caracter),
+                                               receptora->intValorAmplitud,
+                                               receptora->intValorFrecuencia));
     }
+    receptora->evRecibeMuestras(muestras);
 }
 
 void SesionPlaca::compruebaPuerto() {

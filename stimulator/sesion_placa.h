@@ -77,6 +77,11 @@ public:
     bool ocupada() const { return puerto_.tramasPendientes() || cambio_.has_value(); }
     // Samples are dropped now: the owner is paused.
     bool descartaMuestras() const;
+    // The line is read on a steady cadence (SerialControl::kIntervaloLecturaMs): the bytes that
+    // have arrived since the last reading are handed to the owner now, under its state and
+    // stimulation as they stand. Called by the owner before it starts, pauses or finishes, so
+    // that the samples that arrived before the command are taken under the state they came in.
+    void entregaRecibidos();
 
 signals:
     // The owner changed (null: no window owns the board).

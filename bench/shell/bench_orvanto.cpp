@@ -9,7 +9,8 @@
 //     --cpu-x VALUE, drawn on X. --solo-cpu [RATE] measures only that figure (run it under
 //     xvfb-run), with the board at RATE samples a second (200 unless given; --marcas types a
 //     comment every second), and prints it as
-//     "cpu=VALUE". The same share with the board at 20 000 samples a second, offscreen. Stretches
+//     "cpu=VALUE (reference R %, W wake-ups/s)": beside it the share of the reference process
+//     (below) and the program's voluntary context switches a second. The same share with the board at 20 000 samples a second, offscreen. Stretches
 //     that a busy host disturbed are told by a reference process and set aside (see below). The
 //     share offscreen once more with a comment typed every second, so that marks scroll across
 //     the graphs all the time.
@@ -44,6 +45,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -197,7 +200,18 @@ struct CuotaCpu {
     double mediana = -1;
     int apartados = 0;
     bool fiable = true;
+    // Beside it, over the same stretches: the reference's own share (the median of its seconds),
+    // and how often the program went to sleep and was woken, in voluntary context switches a
+    // second (every thread of the process).
+    double referencia = -1;
+    double despertares = -1;
 };
+
+long fntCambiosVoluntarios() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_nvcsw;
+}
 
 // With bMarcas, a comment is typed every second (the text and Enter, as a student does), so that
 // the graphs always carry marks that scroll with them.
@@ -242,14 +256,18 @@ CuotaCpu fntCpuGrabando(int muestrasPorSegundo = 200, bool bMarcas = false) {
     };
     std::vector<double> cuotas;
     std::vector<double> picosReferencia;
+    std::vector<double> mediasReferencia;
+    std::vector<double> cambios;
     double quieta = 1e9; // the reference's share in its quietest second
     for (int vez = 0; vez < 6; ++vez) {
         const double cpu0 = fntSegundosCpu();
+        const long cambios0 = fntCambiosVoluntarios();
         QElapsedTimer reloj;
         reloj.start();
         subEjecutaBucle(5000);
-        cuotas.push_back(100.0 * (fntSegundosCpu() - cpu0) /
-                         (static_cast<double>(reloj.nsecsElapsed()) / 1e9));
+        const double segundos = static_cast<double>(reloj.nsecsElapsed()) / 1e9;
+        cuotas.push_back(100.0 * (fntSegundosCpu() - cpu0) / segundos);
+        cambios.push_back(static_cast<double>(fntCambiosVoluntarios() - cambios0) / segundos);
         const std::vector<double> r = lecturas();
         double pico = 0;
         for (double x : r) {
@@ -257,6 +275,7 @@ CuotaCpu fntCpuGrabando(int muestrasPorSegundo = 200, bool bMarcas = false) {
             pico = std::max(pico, x);
         }
         picosReferencia.push_back(r.empty() ? -1 : pico);
+        mediasReferencia.push_back(r.empty() ? -1 : fntMediana(r));
     }
     comentarios.stop();
     bool bSinMarcas = false; // marks were asked for and none is on the graph: no figure
@@ -275,19 +294,26 @@ CuotaCpu fntCpuGrabando(int muestrasPorSegundo = 200, bool bMarcas = false) {
     }
     programa.cierra();
     CuotaCpu resultado;
-    std::vector<double> quietas;
+    std::vector<double> quietas, referencias, despertares;
     for (std::size_t i = 0; i < cuotas.size(); ++i) {
         const bool apartado = picosReferencia[i] > 2 * quieta + 0.05;
-        std::fprintf(stderr, "  cpu stretch %zu: %.2f %% (reference %.2f %%)%s\n", i + 1, cuotas[i],
-                     picosReferencia[i], apartado ? " set aside" : "");
+        std::fprintf(stderr,
+                     "  cpu stretch %zu: %.2f %% (reference %.2f %%, at most %.2f %%), %.0f "
+                     "wake-ups/s%s\n",
+                     i + 1, cuotas[i], mediasReferencia[i], picosReferencia[i], cambios[i],
+                     apartado ? " set aside" : "");
         if (apartado) {
             ++resultado.apartados;
         } else {
             quietas.push_back(cuotas[i]);
+            referencias.push_back(mediasReferencia[i]);
+            despertares.push_back(cambios[i]);
         }
     }
     resultado.fiable = quietas.size() >= 3;
     resultado.mediana = bSinMarcas ? -1 : fntMediana(resultado.fiable ? quietas : cuotas);
+    resultado.referencia = fntMediana(resultado.fiable ? referencias : mediasReferencia);
+    resultado.despertares = fntMediana(resultado.fiable ? despertares : cambios);
     return resultado;
 }
 
@@ -297,12 +323,20 @@ std::string fntTextoCuota(const CuotaCpu& c) {
     return texto;
 }
 
+// The share with the reference's beside it and the wake-ups, as a figure measured apart prints it.
+std::string fntTextoCuotaCompleta(const CuotaCpu& c) {
+    char texto[160];
+    std::snprintf(texto, sizeof texto, "%s (reference %.2f %%, %.0f wake-ups/s)",
+                  fntTextoCuota(c).c_str(), c.referencia, c.despertares);
+    return texto;
+}
+
 void subFilaCpu(const std::string& medida, const CuotaCpu& c, double objetivo) {
     char meta[32];
     std::snprintf(meta, sizeof meta, "<= %g %%", objetivo);
     g_filas.push_back({medida, fntTextoCuota(c), meta, c.mediana >= 0 && c.mediana <= objetivo});
     std::fprintf(stderr, "  %s: %s (%d of 6 stretches set aside)\n", medida.c_str(),
-                 fntTextoCuota(c).c_str(), c.apartados);
+                 fntTextoCuotaCompleta(c).c_str(), c.apartados);
 }
 
 void subCpuGrabando(const std::string& cuotaX) {
@@ -312,10 +346,10 @@ void subCpuGrabando(const std::string& cuotaX) {
         bool ok = false;
         const double x = QString::fromStdString(cuotaX).section(' ', 0, 0).toDouble(&ok);
         g_filas.push_back({"CPU recording 3 graphs at 200 samples/s, on X (Xvfb) (% of one core)",
-                           cuotaX, "<= 3 %", ok && x <= 3.0});
+                           cuotaX, "<= 2 %", ok && x <= 2.0});
     } else {
         g_filas.push_back({"CPU recording 3 graphs at 200 samples/s, on X (Xvfb) (% of one core)",
-                           "not measured", "<= 3 %", false});
+                           "not measured", "<= 2 %", false});
     }
     subFilaCpu("CPU recording 3 graphs at 200 samples/s with a comment a second, offscreen (%)",
                fntCpuGrabando(200, true), 3.0);
@@ -482,7 +516,8 @@ int main(int argc, char** argv) {
                      qPrintable(QGuiApplication::platformName()));
         const bool marcas = argumentos.contains(QStringLiteral("--marcas"));
         std::printf("cpu=%s\n",
-                    fntTextoCuota(fntCpuGrabando(ok && tasa > 0 ? tasa : 200, marcas)).c_str());
+                    fntTextoCuotaCompleta(fntCpuGrabando(ok && tasa > 0 ? tasa : 200, marcas))
+                        .c_str());
         return 0;
     }
     if (argumentos.contains(QStringLiteral("--solo-latencia"))) {

@@ -4,6 +4,13 @@
 #include "support/acceso_sesion.h"
 
 #include <QScopeGuard>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -199,6 +206,126 @@ TEST_F(PruebaAdquisicion, ElPrimerTiempoDeCadaTramoEsCero) {
         distintos += tiempo != 0.0 ? 1 : 0;
     }
     EXPECT_EQ(distintos, 0);
+}
+
+// The board session reads the line on a steady cadence and hands the window every byte read at
+// once: a recording's times are the board's steps all the same, exactly as when each sample is
+// taken in the moment it arrives. A board at exactly 200 a second, on the host's clock; each
+// reading takes what arrived since the one before, up to retrasoMs late at random.
+TEST_F(PruebaAdquisicion, LeerPorLotesNoCambiaNingunTiempo) {
+    struct Caso {
+        const char* nombre;
+        int cadenciaMs; // 0: every sample read the moment it arrives
+        int retrasoMs;
+    };
+    const Caso casos[] = {
+        {"one at a time", 0, 0},
+        {"every 40 ms", 40, 0},
+        {"every 20 ms", 20, 0},
+        {"every 40 ms, up to 4 ms late", 40, 4},
+    };
+    constexpr int kMuestras = 2400; // 12 s, from the first sample to the last
+    uint32_t ahora = 0;
+    subFijaRelojMilisegundos([&ahora] { return ahora; });
+    const auto restaura = qScopeGuard([] { subFijaRelojMilisegundos({}); });
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        frmAdquisicion* v = creaVentana();
+        const int16_t n = v->iNumeroVentana;
+        ASSERT_EQ(v->intGrabaInciaAdquisicion(), 0);
+        std::mt19937 azar(7);
+        std::uniform_int_distribution<int> retraso(0, caso.retrasoMs);
+        const uint32_t inicio = 5000;
+        int k = 0;
+        for (uint32_t lectura = inicio; k < kMuestras;
+             lectura += static_cast<uint32_t>(std::max(caso.cadenciaMs, 1))) {
+            std::vector<MuestraPlaca> lote;
+            // Every sample taken by the board up to this reading.
+            while (k < kMuestras && inicio + static_cast<uint32_t>(5 * k) <= lectura) {
+                lote.push_back(MuestraPlaca{(k % 256) * 5.0 / 256, 0, 0});
+                ++k;
+            }
+            if (!lote.empty()) {
+                ahora = lectura + static_cast<uint32_t>(retraso(azar));
+                v->evRecibeMuestras(lote);
+            }
+        }
+        ASSERT_EQ(fntLeePunteroEscritura(n), kMuestras);
+        for (int i = 0; i < kMuestras; ++i) {
+            MuestraBuffer m;
+            fntLeeBufferMuestra(m, n, i);
+            ASSERT_EQ(std::lround(m.dblTiempo * 1000), 5 * i) << "sample " << i;
+            ASSERT_DOUBLE_EQ(m.dblFuerza, (i % 256) * 5.0 / 256) << "sample " << i;
+        }
+        v->evParaAdquisicion();
+        v->subCerrarVentana();
+        AccesoSesionPlaca::fijaPropietaria(principal->sesion, nullptr);
+    }
+}
+
+// The line is read on a steady cadence, not at every byte. The bytes that have arrived when the
+// window pauses or finishes are taken under the state they came in (the recording ends where the
+// command was given), and those that arrived during a pause are dropped when it resumes.
+TEST_F(PruebaAdquisicion, LoQueLlegoAntesDeUnaOrdenSeTomaEnElEstadoEnQueLlego) {
+    struct Caso {
+        const char* nombre;
+        std::function<void(frmAdquisicion*)> prepara;
+        std::function<void(frmAdquisicion*)> ordena;
+        bool bGuardaLlegadas; // the bytes waiting when the command comes are recorded
+        bool bGuardaSiguientes; // the bytes that come after it are recorded
+    };
+    const Caso casos[] = {
+        {"pause", [](frmAdquisicion*) {}, [](frmAdquisicion* v) { v->evDetieneAdquisicion(); },
+         true, false},
+        {"finish", [](frmAdquisicion*) {}, [](frmAdquisicion* v) { v->evParaAdquisicion(); }, true,
+         false},
+        {"record again after a pause", [](frmAdquisicion* v) { v->evDetieneAdquisicion(); },
+         [](frmAdquisicion* v) { v->intGrabaInciaAdquisicion(); }, false, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        frmAdquisicion* v = creaVentana();
+        const int16_t n = v->iNumeroVentana;
+        grabaInicia(v);
+        ASSERT_TRUE(esperaEnvios());
+        ASSERT_TRUE(pty.escribe(QByteArray(3, '\x10')));
+        ASSERT_TRUE(esperaHasta([&] { return fntLeePunteroEscritura(n) == 3; }));
+        caso.prepara(v);
+        ASSERT_TRUE(pty.escribe(QByteArray(5, '\x40')));
+        // They wait in the line when the command comes: the event loop does not run meanwhile, so
+        // nothing reads them.
+        for (int i = 0; i < 2000 && pty.pendientesEsclavo() < 5; ++i) {
+            QThread::msleep(1);
+        }
+        ASSERT_EQ(pty.pendientesEsclavo(), 5);
+        caso.ordena(v);
+        EXPECT_EQ(pty.pendientesEsclavo(), 0);
+        ASSERT_TRUE(pty.escribe(QByteArray(7, '\x80')));
+        if (caso.bGuardaSiguientes) {
+            ASSERT_TRUE(esperaHasta([&] { return fntLeePunteroEscritura(n) >= 10; }));
+        }
+        procesaEventos(3 * SerialControl::kIntervaloLecturaMs);
+        QByteArray esperado(3, '\x10');
+        if (caso.bGuardaLlegadas) {
+            esperado += QByteArray(5, '\x40');
+        }
+        if (caso.bGuardaSiguientes) {
+            esperado += QByteArray(7, '\x80');
+        }
+        QByteArray guardado;
+        for (int32_t i = 0; i < fntLeePunteroEscritura(n); ++i) {
+            MuestraBuffer m;
+            fntLeeBufferMuestra(m, n, i);
+            guardado += static_cast<char>(std::lround(m.dblFuerza * 256 / 5));
+        }
+        EXPECT_EQ(guardado.toHex().toStdString(), esperado.toHex().toStdString());
+        if (v->iEstadoAdquisicion != 3) {
+            v->evParaAdquisicion();
+        }
+        v->subCerrarVentana();
+        ASSERT_TRUE(esperaHasta([this] { return !principal->puerto.PortOpen(); }, 3000));
+        pty.leeDisponible();
+    }
 }
 
 TEST_F(PruebaAdquisicion, TextosDeEstadoCadaSegundo) {

@@ -145,7 +145,7 @@ TEST_F(RecepcionTest, AReceivingWindowThatHasGoneGetsNothing) {
 
 TEST_F(RecepcionTest, ANotificationWithNoByteIsIgnored) {
     AccesoSesionPlaca::fijaPropietaria(w->fntSesionPlaca(), a);
-    emit AccesoSesionPlaca::puerto(w->fntSesionPlaca()).OnComm();
+    emit AccesoSesionPlaca::puerto(w->fntSesionPlaca()).datosRecibidos();
     EXPECT_TRUE(a->muestras.empty());
     envia(QByteArray::fromHex("7f"));
     EXPECT_EQ(a->muestras.size(), 1u);
