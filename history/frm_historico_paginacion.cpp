@@ -24,6 +24,7 @@ void frmHistoricoAdquisicion::evAtras() {
         return;
     }
     iNumeroSegundosAvanzados = fntPaginaAtras(iNumeroSegundosAvanzados);
+    vista_.subFijaPagina(iNumeroSegundosAvanzados, iSegundosPagina);
     subDibujaPagina();
 }
 
@@ -35,6 +36,7 @@ void frmHistoricoAdquisicion::evAtrasN() {
         return;
     }
     iNumeroSegundosAvanzados = fntPaginaAtrasN(iNumeroSegundosAvanzados);
+    vista_.subFijaPagina(iNumeroSegundosAvanzados, iSegundosPagina);
     subDibujaPagina();
 }
 
@@ -46,6 +48,7 @@ void frmHistoricoAdquisicion::evDelante() {
         return;
     }
     iNumeroSegundosAvanzados = fntPaginaDelante(iNumeroSegundosAvanzados);
+    vista_.subFijaPagina(iNumeroSegundosAvanzados, iSegundosPagina);
     subDibujaPagina();
 }
 
@@ -57,6 +60,7 @@ void frmHistoricoAdquisicion::evDelanteN() {
         return;
     }
     iNumeroSegundosAvanzados = fntPaginaDelanteN(iNumeroSegundosAvanzados);
+    vista_.subFijaPagina(iNumeroSegundosAvanzados, iSegundosPagina);
     subDibujaPagina();
 }
 
@@ -123,6 +127,7 @@ void frmHistoricoAdquisicion::evListaMarcas() {
         return;
     }
     iNumeroSegundosAvanzados = fntPaginaDeTiempo(dblTiempo, iSegundosPagina);
+    vista_.subFijaPagina(iNumeroSegundosAvanzados, iSegundosPagina);
     subDibujaPagina();
 }
 
