@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class QPainter;
+class QRect;
 class QRectF;
 class QWidget;
 
@@ -96,6 +97,16 @@ int32_t WGSetDataCursor(int32_t hGraph, int32_t hArea, int32_t a, int32_t hXAxis
 int32_t WGSetDataCursorVB(int32_t hGraph, int32_t hArea, int32_t a, int32_t iMessage, int32_t b,
                           int32_t hXAxis, int32_t hYAxis, int32_t c, int32_t d, int32_t e, int32_t f);
 int32_t WGMoveDataCursor(int32_t hGraph, int32_t hCursor, double x, double y, int32_t a);
+
+// The widget that draws a page's graphs and receives their mouse and wheel events (nullptr for an
+// unknown page): a window may watch it for gestures of its own. It goes with its page.
+QWidget* WGGetPageWidget(int32_t hPage);
+// A pixel of that widget in a graph's units, with the page laid out as it is now. 0 for an unknown
+// graph.
+int32_t WGPixelToCoords(int32_t hGraph, double px, double py, double* pX, double* pY);
+// A graph's plot area in that widget's pixels, with the page laid out as it is now. 0 for an
+// unknown graph.
+int32_t WGGetPlotArea(int32_t hGraph, QRect* pArea);
 
 // --- Marks ---
 // A mark is a dashed vertical line across a graph with, when bShowText, its text at the top of the

@@ -263,3 +263,30 @@ int32_t WGMoveDataCursor(int32_t hGraph, int32_t hCursor, double x, double y, in
     marca(*g, kCursores);
     return 1;
 }
+
+QWidget* WGGetPageWidget(int32_t hPage) {
+    Pagina* p = pagina(hPage);
+    return p == nullptr ? nullptr : p->plot.data();
+}
+
+int32_t WGPixelToCoords(int32_t hGraph, double px, double py, double* pX, double* pY) {
+    Grafico* g = grafico(hGraph);
+    if (g == nullptr)
+        return 0;
+    repintaPagina(*g->pagina, false);
+    if (pX != nullptr)
+        *pX = g->ejeHorizontal()->pixelToCoord(px);
+    if (pY != nullptr)
+        *pY = g->ejeVertical()->pixelToCoord(py);
+    return 1;
+}
+
+int32_t WGGetPlotArea(int32_t hGraph, QRect* pArea) {
+    Grafico* g = grafico(hGraph);
+    if (g == nullptr)
+        return 0;
+    repintaPagina(*g->pagina, false);
+    if (pArea != nullptr)
+        *pArea = g->rect->rect();
+    return 1;
+}

@@ -54,6 +54,8 @@ public:
     virtual void evMideContraccion() {}
     virtual void evMideTodas() {}
     virtual void evInformePdf() {}
+    // "Ajustar Escala": the force axis fitted to the samples on the screen (history windows).
+    virtual void evAjustaEscala() {}
     virtual void evInciaAdquisicion() {}
     virtual void evDetieneAdquisicion() {}
     virtual void evParaAdquisicion() {}

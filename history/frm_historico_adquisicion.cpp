@@ -14,11 +14,28 @@ frmHistoricoAdquisicion::frmHistoricoAdquisicion(DocumentoGrabacion* documento, 
     : frmVentanaHija(parent), documento_(documento) {
     documento_->setParent(this);
     iNumeroVentana = documento_->fntBuffer();
-    frmMarco = new PanelLecturas(this);
+    // The overview strip over the graphs, and under it the page of graphs.
     const int alto = fntTwipsAPixeles(kAltoTwips, logicalDpiY());
-    setFixedSize(fntTwipsAPixeles(kAnchoTwips, logicalDpiX()), alto);
+    const int ancho = fntTwipsAPixeles(kAnchoTwips, logicalDpiX());
+    const int altoTira = fntTwipsAPixeles(kAltoTiraTwips, logicalDpiY());
+    zonaPagina = new QWidget(this);
+    zonaPagina->setObjectName(QStringLiteral("zonaPagina"));
+    zonaPagina->setGeometry(0, altoTira, ancho, alto - altoTira);
+    tiraResumen = new TiraResumen(this);
+    tiraResumen->setGeometry(fntTwipsAPixeles(60, logicalDpiX()), fntTwipsAPixeles(60, logicalDpiY()),
+                             static_cast<int>(ancho * kDerechaGraficos) - fntTwipsAPixeles(120, logicalDpiX()),
+                             altoTira - fntTwipsAPixeles(90, logicalDpiY()));
+    connect(tiraResumen, &TiraResumen::inicioPedido, this, [this](double dblInicio) {
+        subTomaCampos();
+        vista_.subFijaInicio(dblInicio);
+        subRedibujaVista();
+    });
+    frmMarco = new PanelLecturas(this);
+    setFixedSize(ancho, alto);
     frmMarco->setGeometry(fntTwipsAPixeles(kMarcoIzquierdaTwips, logicalDpiX()), 0,
                           fntTwipsAPixeles(kMarcoAnchoTwips, logicalDpiX()), alto);
+    // The keyboard moves the view and the measuring points.
+    setFocusPolicy(Qt::StrongFocus);
     // The readouts follow the document's points, however they were placed.
     connect(documento_, &DocumentoGrabacion::puntoCambiado, this,
             [this](int i) { subMuestraLecturas(static_cast<int16_t>(i)); });
@@ -49,6 +66,11 @@ void frmHistoricoAdquisicion::subCargaVentana() {
     lngMuestrasSegundo = kMuestrasSegundoGrabacion;
     iSegundosPagina = 5;
     documento_->subLeeMarcas();
+    // The samples as the zoomed views and the overview draw them, read once.
+    serie_ = SerieHistorico(documento_->fntBuffer(), documento_->calibracion());
+    vista_.subFijaDuracion(serie_.fntDuracion());
+    subMarcasEnTira();
+    connect(documento_, &DocumentoGrabacion::marcasCambiadas, this, [this] { subMarcasEnTira(); });
     setWindowTitle(QStringLiteral("Histórico del Experimento: ") + strNombreExternoAdquisicion +
                    QStringLiteral(" (") + strNombreInternoAdquisicion + QStringLiteral(")"));
 
@@ -126,6 +148,10 @@ void frmHistoricoAdquisicion::subLiberaRecursos() {
     // The samples go now; the rest of the document goes with the window.
     documento_->subLibera();
     datosPagina.subVacia();
+    if (tiraResumen != nullptr) {
+        tiraResumen->subFijaSerie(nullptr, {});
+    }
+    serie_ = SerieHistorico();
     subOlvidaGraficos();
     if (lPagina != 0) {
         WGClosePage(lPagina);

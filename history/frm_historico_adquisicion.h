@@ -6,12 +6,17 @@
 // Its parts by file: frm_historico_adquisicion.cpp load, activation, readouts and closing;
 // frm_historico_paginacion.cpp paging, properties and the list of marks; frm_historico_dibujo.cpp
 // drawing a page; frm_historico_cursores.cpp the measuring cursors; frm_historico_medidas.cpp
-// measuring and the "Medidas" window; frm_historico_informe.cpp the report and printing. The
-// readouts panel is a widget of its own (panel_lecturas.h).
+// measuring and the "Medidas" window; frm_historico_informe.cpp the report and printing;
+// frm_historico_vista.cpp zoom, pan, the overview strip, "Ajustar Escala" and the keyboard. The
+// readouts panel and the overview strip are widgets of their own (panel_lecturas.h,
+// tira_resumen.h); what is on the screen is a widget-free view (vista_historico.h).
 #pragma once
 
 #include "history/paginas.h"
 #include "history/panel_lecturas.h"
+#include "history/serie_historico.h"
+#include "history/tira_resumen.h"
+#include "history/vista_historico.h"
 #include "widgets/graficos.h"
 #include "recording/documento_grabacion.h"
 #include "common/frm_ventana_hija.h"
@@ -25,6 +30,7 @@
 #include <vector>
 
 class frmMedidas;
+class QRubberBand;
 
 class frmHistoricoAdquisicion : public frmVentanaHija {
     Q_OBJECT
@@ -37,6 +43,12 @@ public:
     static constexpr int kMarcoAnchoTwips = 1155;
     // Right edge of the graphs, as a fraction of the page: they stop short of the readout panel.
     static constexpr double kDerechaGraficos = 0.89;
+    // Height of the overview strip over the graphs, in twips: the page of graphs is that much
+    // shorter than the window.
+    static constexpr int kAltoTiraTwips = 600;
+    // Zoom of one notch of the mouse wheel, and of the keys + and -.
+    static constexpr double kFactorRueda = 1.25;
+    static constexpr double kFactorTeclas = 2.0;
 
     // Descriptors of one graph of the current page; all 0 while the graph is not on the page.
     struct DescriptoresGrafico {
@@ -105,6 +117,7 @@ public:
     void evMideContraccion() override;
     void evMideTodas() override;
     void evInformePdf() override;
+    void evAjustaEscala() override;
     void subCerrarVentana() override;
 
     // --- Measuring cursors, from the mouse routines of modManejoCursores ---
@@ -126,11 +139,23 @@ public:
     // Whether the load has run (the first time the window is shown).
     bool fntCargada() const { return bCargada; }
 
+    // What is on the screen: its start and span, and the force range.
+    const VistaHistorico& vista() const { return vista_; }
+    // Shows the stretch between two times, inside the recording, as a band over it does.
+    void subMuestraTramo(double dblDesde, double dblHasta);
+    // The overview strip over the graphs, and the widget the page of graphs lies on.
+    TiraResumen* tiraResumen = nullptr;
+    QWidget* zonaPagina = nullptr;
+    // The measuring point (0 or 1) the keyboard moves; nothing until 1 or 2 is pressed.
+    std::optional<int> fntPuntoTeclado() const { return iPuntoTeclado_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* objeto, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void subCargaVentana();
@@ -155,6 +180,45 @@ private:
     bool fntAbierta() const;
     // A message with the information icon and an OK button.
     void subAviso(const QString& titulo, const QString& texto);
+
+    // --- The view (frm_historico_vista.cpp) ---
+    // The view takes the page and force range fields when they were set from outside it; after a
+    // draw the fields tell the view again.
+    void subTomaCampos();
+    void subEscribeCampos();
+    // Draws what the view now holds, with the measuring points that are on it.
+    void subRedibujaVista();
+    void subMuestraPuntosEnVista();
+    // Points gathered for a trace: the force graph's width in pixels.
+    int32_t fntPuntosTrazo() const;
+    // Time under a pixel of the page's plot.
+    double fntTiempoEnPixel(double x) const;
+    void subColocaTira();
+    void subMarcasEnTira();
+    void subMuevePuntoTeclado(int iPasos);
+    void subEligePuntoTeclado(int i);
+    // Gestures of the mouse on the page's plot.
+    bool fntRuedaEnPagina(QWheelEvent* event);
+    bool fntRatonEnPagina(QEvent* event);
+    void subTerminaGesto();
+
+    VistaHistorico vista_;
+    SerieHistorico serie_;
+    int16_t iInicioEscrito_ = -1;
+    int16_t iSegundosEscritos_ = -1;
+    double dblMinimoEscrito_ = 0;
+    double dblMaximoEscrito_ = 0;
+    bool bCamposEscritos_ = false;
+    std::optional<int> iPuntoTeclado_;
+    enum class Gesto { Ninguno, Desplaza, Banda };
+    Gesto gesto_ = Gesto::Ninguno;
+    Qt::MouseButton botonGesto_ = Qt::NoButton;
+    QPointer<QWidget> plotGesto_;
+    double dblXAgarre_ = 0;
+    double dblInicioAgarre_ = 0;
+    double dblSegundosPorPixel_ = 0;
+    QRubberBand* banda_ = nullptr;
+    int32_t lngAnchoTrazado_ = 0;
 
     DocumentoGrabacion* documento_ = nullptr;
     bool bCargada = false;

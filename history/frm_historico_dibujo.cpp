@@ -37,24 +37,36 @@ void frmHistoricoAdquisicion::subOlvidaGraficos() {
 void frmHistoricoAdquisicion::subDibujaPagina() {
     // The kit copies the data sets, so the arrays may be gathered anew while the old page is
     // still open; the old page is closed before anything is drawn.
+    subTomaCampos();
     subOlvidaGraficos();
     WGClosePage(lPagina);
     lPagina = 0;
-    const int32_t lngMuestras =
-        fntReunePagina(datosPagina, iNumeroVentana, iNumeroSegundosAvanzados, iSegundosPagina,
-                       lngMuestrasSegundo, iModoGraficos);
-    if (const std::optional<Calibracion>& calibracion = documento_->calibracion()) {
-        for (int32_t k = 0; k < lngMuestras; ++k) {
-            double& fuerza = datosPagina.dblFuerzas[static_cast<std::size_t>(k)];
-            fuerza = calibracion->fntAUnidad(fuerza);
+    int32_t lngMuestras = 0;
+    if (vista_.fntEsPagina()) {
+        // A page of whole seconds: every sample strictly inside it, as paging has always shown.
+        lngMuestras = fntReunePagina(datosPagina, iNumeroVentana, iNumeroSegundosAvanzados,
+                                     iSegundosPagina, lngMuestrasSegundo, iModoGraficos);
+        if (const std::optional<Calibracion>& calibracion = documento_->calibracion()) {
+            for (int32_t k = 0; k < lngMuestras; ++k) {
+                double& fuerza = datosPagina.dblFuerzas[static_cast<std::size_t>(k)];
+                fuerza = calibracion->fntAUnidad(fuerza);
+            }
         }
+    } else {
+        // Any other stretch: never more points than the trace has pixels.
+        lngMuestras = serie_.fntReune(datosPagina, vista_.fntInicio(), vista_.fntFin(),
+                                      fntPuntosTrazo(), iModoGraficos);
     }
     subCreaPagina(datosPagina, lngMuestras);
+    subEscribeCampos();
+    if (tiraResumen != nullptr) {
+        tiraResumen->subFijaVista(vista_.fntInicio(), vista_.fntFin());
+    }
 }
 
 void frmHistoricoAdquisicion::subCreaPagina(DatosPagina& datos, int32_t lngMuestras) {
     try {
-        lPagina = WGCreatePage(strNombreInternoAdquisicion, this, strNombreInternoAdquisicion,
+        lPagina = WGCreatePage(strNombreInternoAdquisicion, zonaPagina, strNombreInternoAdquisicion,
                                QStringLiteral("PageMenu"), 7, 8, 0x52000000, 1, 0, 0, 0, 0,
                                &lEstadoGraficos);
         if (lPagina == 0) {
@@ -77,8 +89,8 @@ void frmHistoricoAdquisicion::subCreaPagina(DatosPagina& datos, int32_t lngMuest
             }
         }
         // The marks inside the page's seconds, on every graph; their text on the force graph.
-        const double inicio = iNumeroSegundosAvanzados;
-        const double fin = inicio + iSegundosPagina;
+        const double inicio = vista_.fntInicio();
+        const double fin = vista_.fntFin();
         for (const DocumentoGrabacion::Marca& m : documento_->marcas()) {
             if (m.dblTiempo >= inicio && m.dblTiempo <= fin) {
                 for (const DescriptoresGrafico* g : {&grFuerza, &grAmplitud, &grFrecuencia}) {
@@ -91,6 +103,11 @@ void frmHistoricoAdquisicion::subCreaPagina(DatosPagina& datos, int32_t lngMuest
         WGUpdatePage(lPagina);
         // The readouts stand over the right edge of the page, beside the graphs.
         frmMarco->raise();
+        // The wheel and the gestures of the mouse on the graphs are the window's.
+        if (QWidget* plot = WGGetPageWidget(lPagina)) {
+            plot->installEventFilter(this);
+        }
+        subColocaTira();
     } catch (const std::exception&) {
         subMensajeError(this, QStringLiteral("Error: Error al iniciar el motor de los gráficos"));
         // The program cannot go on without its graphs. It ends as a system end does: the board at
@@ -179,18 +196,24 @@ frmHistoricoAdquisicion::DescriptoresGrafico
 frmHistoricoAdquisicion::fntGrafico(int32_t lPag, const AreaGrafico& area, const double* pTiempos,
                                     const double* pValores, int32_t lngMuestras) {
     // The frequency's three-figure labels a point smaller; the force graph carries the title.
-    const AjustesGrafico ajustes{fntDefinicionGrafico(area.tipo, dblValorMinimoFuerza,
-                                                      dblValorMaximoFuerza,
-                                                      documento_->calibracion()),
-                                 area.tipo == TipoGrafico::Frecuencia ? 8 : 9,
-                                 area.tipo == TipoGrafico::Fuerza};
+    AjustesGrafico ajustes{fntDefinicionGrafico(area.tipo, vista_.fntFuerzaMinima(),
+                                                vista_.fntFuerzaMaxima(), documento_->calibracion()),
+                           area.tipo == TipoGrafico::Frecuencia ? 8 : 9,
+                           area.tipo == TipoGrafico::Fuerza};
+    // A range fitted to the trace gets round ticks for its width, as a calibrated one does.
+    if (area.tipo == TipoGrafico::Fuerza && vista_.fntFuerzaAjustada()) {
+        ajustes.definicion.dblMarcas =
+            fntMarcasFuerza(vista_.fntFuerzaMinima(), vista_.fntFuerzaMaxima(), Calibracion{});
+    }
     return fntDibujaGrafico(lPag, area, ajustes, pTiempos, pValores, lngMuestras,
-                            iNumeroSegundosAvanzados, iNumeroSegundosAvanzados + iSegundosPagina,
+                            vista_.fntInicio(), vista_.fntFin(),
                             [this](int32_t G, int32_t P) { return fntDibujaEjeTiempo(G, P); });
 }
 
 int32_t frmHistoricoAdquisicion::fntDibujaEjeTiempo(int32_t G, int32_t P) {
     WGSetLineStyle(G, P, 0, 1, 15);
-    return WGDrawXAxis(G, P, fntEspaciadoTiempo(iSegundosPagina), 5, 3);
+    const double paso = vista_.fntEsPagina() ? fntEspaciadoTiempo(iSegundosPagina)
+                                             : VistaHistorico::fntPasoTiempo(vista_.fntSpan());
+    return WGDrawXAxis(G, P, paso, 5, 3);
 }
 

@@ -9,25 +9,58 @@
 
 #include <QPointer>
 
+#include <algorithm>
+#include <cmath>
+
 // --- Paging ---
+// A page of whole seconds pages as it always has: back 1 s or 5 s (never before 0), forward 1 s
+// or 5 s. Any other view moves by a fifth of its span or by its span, inside the recording.
 
 void frmHistoricoAdquisicion::evAtras() {
+    subTomaCampos();
+    if (!vista_.fntEsPagina()) {
+        vista_.subDesplaza(-vista_.fntSpan() / 5);
+        subRedibujaVista();
+        return;
+    }
     iNumeroSegundosAvanzados = fntPaginaAtras(iNumeroSegundosAvanzados);
+    vista_.subFijaPagina(iNumeroSegundosAvanzados, iSegundosPagina);
     subDibujaPagina();
 }
 
 void frmHistoricoAdquisicion::evAtrasN() {
+    subTomaCampos();
+    if (!vista_.fntEsPagina()) {
+        vista_.subDesplaza(-vista_.fntSpan());
+        subRedibujaVista();
+        return;
+    }
     iNumeroSegundosAvanzados = fntPaginaAtrasN(iNumeroSegundosAvanzados);
+    vista_.subFijaPagina(iNumeroSegundosAvanzados, iSegundosPagina);
     subDibujaPagina();
 }
 
 void frmHistoricoAdquisicion::evDelante() {
+    subTomaCampos();
+    if (!vista_.fntEsPagina()) {
+        vista_.subDesplaza(vista_.fntSpan() / 5);
+        subRedibujaVista();
+        return;
+    }
     iNumeroSegundosAvanzados = fntPaginaDelante(iNumeroSegundosAvanzados);
+    vista_.subFijaPagina(iNumeroSegundosAvanzados, iSegundosPagina);
     subDibujaPagina();
 }
 
 void frmHistoricoAdquisicion::evDelanteN() {
+    subTomaCampos();
+    if (!vista_.fntEsPagina()) {
+        vista_.subDesplaza(vista_.fntSpan());
+        subRedibujaVista();
+        return;
+    }
     iNumeroSegundosAvanzados = fntPaginaDelanteN(iNumeroSegundosAvanzados);
+    vista_.subFijaPagina(iNumeroSegundosAvanzados, iSegundosPagina);
     subDibujaPagina();
 }
 
@@ -40,13 +73,19 @@ void frmHistoricoAdquisicion::evPropiedadesVentana() {
     propiedades.dblValorMaximoFuerza = maximo;
     propiedades.dblValorMinimoFuerza = minimo;
     propiedades.strUnidadFuerza = fntUnidadFuerza(documento_->calibracion());
-    propiedades.iSegundos = iSegundosPagina;
+    subTomaCampos();
+    // A zoomed span is offered as the nearest whole seconds the dialog has.
+    propiedades.iSegundos = static_cast<int16_t>(std::clamp<long>(
+        std::lround(vista_.fntSpan()), 1, VistaHistorico::kSegundosPaginaMaximo));
     // The window may have closed, or the program be ending, while the dialog was up.
     if (fntEjecutaModal(propiedades, this).sigue() && propiedades.bSalida) {
         iModoGraficos = propiedades.iModoGrafico;
         dblValorMinimoFuerza = propiedades.dblValorMinimoFuerza;
         dblValorMaximoFuerza = propiedades.dblValorMaximoFuerza;
         iSegundosPagina = propiedades.iSegundos;
+        // A page of those seconds from the whole second the view starts in, the range as typed.
+        vista_.subFijaPagina(iNumeroSegundosAvanzados, iSegundosPagina);
+        vista_.subFijaFuerza(dblValorMinimoFuerza, dblValorMaximoFuerza);
         subDibujaPagina();
     }
 }
@@ -81,7 +120,14 @@ void frmHistoricoAdquisicion::evListaMarcas() {
         return;
     }
     const double dblTiempo = documento_->marcas()[static_cast<std::size_t>(*elegida)].dblTiempo;
+    subTomaCampos();
+    if (!vista_.fntEsPagina()) {
+        vista_.subCentra(dblTiempo);
+        subRedibujaVista();
+        return;
+    }
     iNumeroSegundosAvanzados = fntPaginaDeTiempo(dblTiempo, iSegundosPagina);
+    vista_.subFijaPagina(iNumeroSegundosAvanzados, iSegundosPagina);
     subDibujaPagina();
 }
 

@@ -49,7 +49,8 @@ const std::array<DefinicionMenu, kNumeroTitulos>& fntDefinicionMenus() {
          "&Herramientas",
          "menuHerramientasOpciones",
          {"&Propiedades", "-", "P&uerto Serie: COM2", "-", "&Histórico Experimento", "-",
-          "&Calibración…", "-", "&Medir Contracción", "Medir &Todas"}},
+          "&Calibración…", "-", "&Medir Contracción", "Medir &Todas",
+          "&Ajustar Escala"}},
         {"menuVentana", "&Ventana", "menuVentanaOpciones", {"&Ventanas Activas"}},
         {"menuAyuda", "A&yuda", "menuAyudaOpciones", {"&Acerca de ..."}},
     }};

@@ -69,6 +69,7 @@ constexpr Fila kTabla[] = {
     {opcion(kTituloHerramientas, 7),         "hshhhhh"},
     {opcion(kTituloHerramientas, 8),         "hOhhhhh"},
     {opcion(kTituloHerramientas, 9),         "hOhhhhh"},
+    {opcion(kTituloHerramientas, 10),        "hOhhhhh"},
     {titulo(kTituloVentana),                 "OOOOOOO"},
     {opcion(kTituloVentana, 0),              "OOOOOOO"},
     {titulo(kTituloAyuda),                   "OOOOOOO"},

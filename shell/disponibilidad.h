@@ -20,7 +20,7 @@ enum Titulo : int {
 };
 inline constexpr int kNumeroTitulos = 6;
 // Items of each title's item array.
-inline constexpr std::array<int, kNumeroTitulos> kNumeroOpciones = {12, 6, 6, 10, 1, 1};
+inline constexpr std::array<int, kNumeroTitulos> kNumeroOpciones = {12, 6, 6, 11, 1, 1};
 // "Acciones" → "Ir a Marca…" of a history window.
 inline constexpr int kOpcionListaMarcas = 5;
 // "Acciones" → "Añadir Marca" of an acquisition window.
@@ -30,6 +30,8 @@ inline constexpr int kOpcionCalibracion = 6;
 // "Herramientas" → "Medir Contracción" and "Medir Todas" of a history window.
 inline constexpr int kOpcionMideContraccion = 8;
 inline constexpr int kOpcionMideTodas = 9;
+// "Herramientas" → "Ajustar Escala" of a history window: the force axis fitted to the trace shown.
+inline constexpr int kOpcionAjustaEscala = 10;
 // "Archivo" → "Informe PDF…" of a history window; shown after "Imprimir".
 inline constexpr int kOpcionInforme = 11;
 inline constexpr int kMaximoOpciones = 12;

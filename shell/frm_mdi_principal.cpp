@@ -451,6 +451,12 @@ void frmMDIPrincipal::menuHerramientasOpciones_Click(int Index) {
             }
         }
         break;
+    case kOpcionAjustaEscala:
+        if (frmVentanaHija* activa = fntVentanaActiva();
+            activa != nullptr && activa->esHistorico()) {
+            activa->evAjustaEscala();
+        }
+        break;
     default:
         break;
     }

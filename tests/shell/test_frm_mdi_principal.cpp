@@ -20,7 +20,7 @@ TEST_F(PrincipalTest, ControlsCarryTheirCaptionsKeysAndTooltips) {
          "&Graba e Inicia el Experimento", "-", "Añadir &Marca"},
         {"&Atrás 5 sg ", "A&trás 1 sg ", "&Delante 1sg ", "D&elante 5sg ", "-", "Ir a &Marca…"},
         {"&Propiedades", "-", "P&uerto Serie: COM 2", "-", "&Histórico Experimento", "-",
-         "&Calibración…", "-", "&Medir Contracción", "Medir &Todas"},
+         "&Calibración…", "-", "&Medir Contracción", "Medir &Todas", "&Ajustar Escala"},
         {"&Ventanas Activas"},
         {"&Acerca de ..."},
     };

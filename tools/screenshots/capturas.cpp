@@ -35,6 +35,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -329,6 +330,35 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Zoom: the whole recording with the wheel, then a band about the first tetanus, its force
+    // axis fitted to it ("Ajustar Escala").
+    {
+        const auto rueda = [&](double t, int grados) {
+            const int32_t g = historico->grFuerza.lGrafico;
+            QWidget* w = kit_inspeccion::widgetGrafico(g);
+            const QPointF p = kit_inspeccion::pixelDe(g, t, 0);
+            QWheelEvent ev(p, w->mapToGlobal(p), QPoint(), QPoint(0, grados), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w, &ev);
+        };
+        rueda(historico->vista().fntInicio(), -120 * 40);
+        // The first stimulation mark of 30 Hz or more.
+        const auto tetano = std::find_if(marcas.begin(), marcas.end(), [](const auto& m) {
+            const QStringList partes = m.strTexto.split(QLatin1Char(' '));
+            return partes.size() > 2 && partes[0] == QStringLiteral("Estímulo") &&
+                   partes[2] == QStringLiteral("Hz") && partes[1].toInt() >= 30;
+        });
+        if (tetano != marcas.end()) {
+            historico->subMuestraTramo(tetano->dblTiempo - 1.5, tetano->dblTiempo + 4.5);
+        }
+        principal.menuHerramientasOpciones_Click(kOpcionAjustaEscala);
+        subPausa(300);
+        if (!fntGuarda(&principal, salida + QStringLiteral("/zoom.png"))) {
+            std::fprintf(stderr, "could not save the zoom screenshot\n");
+            return 1;
+        }
+    }
+
     if (argc > 2) {
         kit_inspeccion::fijaFicheroImpresion(QString::fromLocal8Bit(argv[2]));
         historico->evImprimeMuñeco();
@@ -341,7 +371,7 @@ int main(int argc, char** argv) {
     placa.terminate();
     placa.waitForFinished(3000);
     for (const char* fichero : {"calibracion.png", "adquisicion.png", "guardar.png", "historico.png",
-                                "medidas.png", "informe.pdf"}) {
+                                "medidas.png", "zoom.png", "informe.pdf"}) {
         std::printf("%s/%s\n", qPrintable(salida), fichero);
     }
     return 0;
