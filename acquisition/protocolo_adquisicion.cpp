@@ -88,6 +88,7 @@ bool ProtocoloAdquisicion::fntInicia(const AjustesProtocolo& ajustes) {
     ventana_.subHabilitaBarras(false);
     subMuestraLinea(true);
     // The result window follows the protocol from here: its curve grows as the steps finish.
+    // HOOK (result window): opened here on `resultado` once the result window is in.
     emit protocoloIniciado(resultado);
     ejecutor_->subInicia();
     subActualizaEstado();

@@ -41,6 +41,9 @@ bool SimulatedBoard::start(int milisegundos) {
     if (opciones_.control) {
         argumentos << QStringLiteral("--control") << controlPath();
     }
+    if (opciones_.fatiga > 0) {
+        argumentos << QStringLiteral("--fatiga") << QString::number(opciones_.fatiga, 'g', 17);
+    }
     if (opciones_.rafagaBytes > 0) {
         argumentos << QStringLiteral("--rafagas")
                    << QStringLiteral("%1,%2").arg(opciones_.rafagaBytes).arg(opciones_.rafagaMs);

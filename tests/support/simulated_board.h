@@ -73,6 +73,8 @@ public:
         // long; 0: each byte as it is made.
         int rafagaBytes = 0;
         int rafagaMs = 0;
+        // A muscle that tires (--fatiga N): N stimuli without rest bring its strength to 1/e; 0 off.
+        double fatiga = 0;
     };
 
     explicit SimulatedBoard(Opciones opciones);
