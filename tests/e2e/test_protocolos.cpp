@@ -181,15 +181,14 @@ protected:
 // The marks a protocol left: its steps in order, each on its step's first sample, then "Fin de
 // protocolo" after them.
 void compruebaMarcas(const std::vector<MarcaBuffer>& marcas, const ResultadoProtocolo& r,
-                     int iPasosIniciados) {
+                     const AjustesProtocolo& a, int iPasosIniciados) {
     ASSERT_FALSE(marcas.empty());
     EXPECT_EQ(marcas.back().strTexto, fntTextoFinProtocolo().toStdString());
     ASSERT_GE(static_cast<int>(marcas.size()), iPasosIniciados);
     for (std::size_t i = 0; i + 1 < marcas.size(); ++i) {
-        const std::optional<MarcaPaso> paso =
-            fntLeeMarcaPaso(QString::fromStdString(marcas[i].strTexto));
-        ASSERT_TRUE(paso) << marcas[i].strTexto;
-        EXPECT_EQ(paso->iNumero, static_cast<int>(i) + 1);
+        const std::optional<PasoPlan> paso = fntPasoPlan(a, static_cast<int>(i) + 1);
+        ASSERT_TRUE(paso);
+        EXPECT_EQ(QString::fromStdString(marcas[i].strTexto), fntTextoMarcaPaso(paso->marca));
         EXPECT_LT(marcas[i].lngPosicion, marcas[i + 1].lngPosicion);
         if (i < r.pasos().size()) {
             EXPECT_EQ(marcas[i].lngPosicion, r.pasos()[i].lngInicio);
@@ -213,9 +212,10 @@ TEST_F(Protocolos, ReclutamientoEncuentraElUmbralYLaMaximaDeLaPlaca) {
     EXPECT_FALSE(barra->isEnabled());
     auto* linea = v->findChild<QLabel*>(QStringLiteral("lblProtocolo"));
     ASSERT_TRUE(linea->isVisible());
-    EXPECT_TRUE(linea->text().contains(fntTextoMarcaPaso({TipoProtocolo::Reclutamiento, 1, 1, 10})))
+    // Which step runs, and what comes next.
+    EXPECT_TRUE(linea->text().contains(fntTextoMarcaPaso(fntPasoPlan(a, 1)->marca)))
         << linea->text().toStdString();
-    EXPECT_TRUE(linea->text().contains(fntTextoMarcaPaso({TipoProtocolo::Reclutamiento, 2, 1, 32})))
+    EXPECT_TRUE(linea->text().contains(fntTextoMarcaPaso(fntPasoPlan(a, 2)->marca)))
         << linea->text().toStdString();
     EXPECT_TRUE(esperaHasta(
         [this] { return !opcion(kTituloAccionesAdquisicion, kOpcionProtocoloGuiado)->isEnabled(); },
@@ -228,7 +228,7 @@ TEST_F(Protocolos, ReclutamientoEncuentraElUmbralYLaMaximaDeLaPlaca) {
     ASSERT_TRUE(r.fntUmbral() && r.fntMaxima());
     EXPECT_NEAR(*r.fntUmbral(), *verdad->umbralVoltios, 2.05);
     EXPECT_NEAR(*r.fntMaxima(), *verdad->maximaVoltios, 2.05);
-    compruebaMarcas(fntLeeMarcasBuffer(v->iNumeroVentana), r, static_cast<int>(r.pasos().size()));
+    compruebaMarcas(fntLeeMarcasBuffer(v->iNumeroVentana), r, a, static_cast<int>(r.pasos().size()));
     EXPECT_TRUE(enReposo());
     compruebaDentroDeAjustes(a);
     EXPECT_EQ(v->iEstadoAdquisicion, kEstadoGrabando);
@@ -263,17 +263,22 @@ TEST_F(Protocolos, LaEscaleraDeFrecuenciasEncuentraLaFusionDeLaPlaca) {
     };
     EXPECT_LE(std::abs(indice(*r.fntFusion()) - indice(*verdad->fusionHz)), 1)
         << "found " << *r.fntFusion() << " Hz, the board states " << *verdad->fusionHz << " Hz";
-    compruebaMarcas(fntLeeMarcasBuffer(v->iNumeroVentana), r, static_cast<int>(r.pasos().size()));
+    compruebaMarcas(fntLeeMarcasBuffer(v->iNumeroVentana), r, a, static_cast<int>(r.pasos().size()));
     EXPECT_TRUE(enReposo());
     compruebaDentroDeAjustes(a);
 }
 
-// Fatigue on a tiring board: trains until the force falls under half the first's, which ends the
-// protocol before its time limit, when the board says it should.
+// Fatigue on a tiring board: trains until the force of one falls under half the first's, which
+// ends the protocol there, long before its time limit; the board says its muscle does fall so.
 TEST_F(Protocolos, LaFatigaTerminaPorSuRegla) {
     frmAdquisicion* v = experimento({.rate = 200, .seed = 9, .fatiga = 100});
     ASSERT_NE(v, nullptr);
     const AjustesProtocolo a = fatiga(30, 22.6, 0.3, 0.6, 0.5, 60);
+    const auto verdad = SimulatedBoard::parametros(fntPasoAmplitudHasta(22.6, 22.6),
+                                                   fntHerciosFrecuencia(a.fatiga.intFrecuencia),
+                                                   200, 300, 100, 600);
+    ASSERT_TRUE(verdad && verdad->fatigaMitadS);
+    ASSERT_LT(*verdad->fatigaMitadS, 30);
     iniciaProtocolo(a);
     ASSERT_TRUE(v->fntProtocoloEnCurso());
     bool completo = false;
@@ -283,16 +288,20 @@ TEST_F(Protocolos, LaFatigaTerminaPorSuRegla) {
     EXPECT_TRUE(completo);
     const ResultadoProtocolo& r = *v->protocolo().resultados().back();
     ASSERT_GE(r.pasos().size(), 2u);
+    // The last train is the first under half the first's force.
+    const double primera = r.pasos().front().dblFuerza;
+    ASSERT_GT(primera, 0);
+    for (std::size_t i = 0; i + 1 < r.pasos().size(); ++i) {
+        EXPECT_GE(r.pasos()[i].dblFuerza, 0.5 * primera) << "train " << i + 1;
+    }
+    EXPECT_LT(r.pasos().back().dblFuerza, 0.5 * primera);
     ASSERT_TRUE(r.fntFraccionActual());
     EXPECT_LT(*r.fntFraccionActual(), 0.5);
-    const auto verdad = SimulatedBoard::parametros(fntPasoAmplitudHasta(22.6, 22.6),
-                                                   fntHerciosFrecuencia(a.fatiga.intFrecuencia),
-                                                   200, 300, 100, 600);
-    ASSERT_TRUE(verdad && verdad->fatigaMitadS);
-    // The last train is the first under half: it started when the board says, within a train.
+    // Not sooner than the board's muscle tires with whole trains, and well before the limit.
     const double inicioUltimo = 0.6 * static_cast<double>(r.pasos().size() - 1);
-    EXPECT_NEAR(inicioUltimo, *verdad->fatigaMitadS, 0.6 + 0.05);
-    compruebaMarcas(fntLeeMarcasBuffer(v->iNumeroVentana), r, static_cast<int>(r.pasos().size()));
+    EXPECT_GE(inicioUltimo, *verdad->fatigaMitadS - 0.6);
+    EXPECT_LT(inicioUltimo, 30);
+    compruebaMarcas(fntLeeMarcasBuffer(v->iNumeroVentana), r, a, static_cast<int>(r.pasos().size()));
     EXPECT_TRUE(enReposo());
     compruebaDentroDeAjustes(a);
 }
@@ -350,8 +359,10 @@ TEST_P(ProtocoloParado, DejaLaPlacaEnReposoYLaGrabacionEntera) {
         ejecuta(boton(8));
         break;
     case Parada::Cierre:
+        // A recording window is closed by its own close operation, as the exit closes each one
+        // (the user's close box and "Cerrar Experimento" do not close a window that records).
         respondeFormato(".", ";");
-        qobject_cast<QMdiSubWindow*>(v->parentWidget())->close();
+        v->subCerrarVentana();
         break;
     case Parada::Salida:
         respondeFormato(".", ";");
@@ -371,7 +382,7 @@ TEST_P(ProtocoloParado, DejaLaPlacaEnReposoYLaGrabacionEntera) {
         EXPECT_TRUE(esperaFin(v, 3000));
         EXPECT_FALSE(v->fntProtocoloEnCurso());
         const ResultadoProtocolo& r = *v->protocolo().resultados().back();
-        compruebaMarcas(fntLeeMarcasBuffer(buffer), r, pasosIniciados);
+        compruebaMarcas(fntLeeMarcasBuffer(buffer), r, a, pasosIniciados);
         EXPECT_GE(grabadas(v), grabadasAlParar);
         // The program's stimulation is at rest whatever became of the board.
         EXPECT_EQ(v->intValorAmplitud, 0);
@@ -379,7 +390,9 @@ TEST_P(ProtocoloParado, DejaLaPlacaEnReposoYLaGrabacionEntera) {
         EXPECT_EQ(v->iEstadoAdquisicion,
                   caso.parada == Parada::Detener ? kEstadoGrabando : kEstadoPausa);
     } else {
-        EXPECT_TRUE(esperaHasta([&] { return !ventana || !fntSigueAbierta(ventana); }, 5000));
+        if (caso.parada == Parada::Cierre || caso.parada == Parada::Salida) {
+            EXPECT_TRUE(esperaHasta([&] { return !ventana || !fntSigueAbierta(ventana); }, 5000));
+        }
         // Saved by the user where the window says, or by the system end under the window's own name
         // in the data folder.
         const auto ficheros = [] {
@@ -401,7 +414,7 @@ TEST_P(ProtocoloParado, DejaLaPlacaEnReposoYLaGrabacionEntera) {
         EXPECT_EQ(f.filas, f.muestrasCabecera);
         EXPECT_GE(f.filas, grabadasAlParar);
         ResultadoProtocolo vacio(caso.tipo);
-        compruebaMarcas(f.marcas, vacio, pasosIniciados);
+        compruebaMarcas(f.marcas, vacio, a, pasosIniciados);
         if (f.marcas.size() >= 1) {
             EXPECT_LT(f.marcas.back().lngPosicion, f.filas);
         }

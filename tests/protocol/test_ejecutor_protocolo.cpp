@@ -95,13 +95,14 @@ protected:
 
     // The marks are the steps' marks in order, each on the first sample of its step as the results
     // have it, then "Fin de protocolo" after them.
-    static void compruebaMarcas(const DestinoSimulado& d, const ResultadoProtocolo& r) {
+    static void compruebaMarcas(const DestinoSimulado& d, const ResultadoProtocolo& r,
+                                const AjustesProtocolo& a) {
         ASSERT_FALSE(d.marcas.empty());
         EXPECT_EQ(d.marcas.back().strTexto, fntTextoFinProtocolo());
         for (std::size_t i = 0; i + 1 < d.marcas.size(); ++i) {
-            const auto paso = fntLeeMarcaPaso(d.marcas[i].strTexto);
-            ASSERT_TRUE(paso) << d.marcas[i].strTexto.toStdString();
-            EXPECT_EQ(paso->iNumero, static_cast<int>(i + 1));
+            const std::optional<PasoPlan> paso = fntPasoPlan(a, static_cast<int>(i + 1));
+            ASSERT_TRUE(paso);
+            EXPECT_EQ(d.marcas[i].strTexto, fntTextoMarcaPaso(paso->marca));
             EXPECT_LT(d.marcas[i].lngPosicion, d.marcas[i + 1].lngPosicion);
             if (i < r.pasos().size()) {
                 EXPECT_EQ(d.marcas[i].lngPosicion, r.pasos()[i].lngInicio);
@@ -157,7 +158,7 @@ TEST_F(Ejecutor, LaEscaleraCorreHastaElFinYMideCadaPaso) {
         }
         EXPECT_GT(p.dblFuerza, 0);
     }
-    compruebaMarcas(d, r);
+    compruebaMarcas(d, r, a);
     EXPECT_FALSE(e.fntEnCurso());
     // Nothing is set once it is over.
     const std::size_t antes = d.ajustes.size();
@@ -208,7 +209,7 @@ TEST_F(Ejecutor, DetenidoEnCualquierMomentoQuedaEnReposoYCerrado) {
             ASSERT_EQ(d.marcas.size(), 1u);
             EXPECT_EQ(d.marcas[0].strTexto, fntTextoFinProtocolo());
         } else {
-            compruebaMarcas(d, r);
+            compruebaMarcas(d, r, a);
         }
         const std::size_t antes = d.ajustes.size();
         procesaEventos(700);
@@ -266,6 +267,6 @@ TEST_F(Ejecutor, ElReclutamientoParaEnLaMesetaOEnSuTope) {
         if (!c.bMeseta) {
             EXPECT_EQ(r.pasos().size(), 4u);
         }
-        compruebaMarcas(d, r);
+        compruebaMarcas(d, r, a);
     }
 }
