@@ -1057,8 +1057,11 @@ private:
         // A protocol running is now and then stopped by its own button.
         for (frmAdquisicion* v : ventanasAdquisicion()) {
             auto* detener = v->findChild<QPushButton*>(QStringLiteral("cmdDetener"));
+            if (v->fntProtocoloEnCurso()) {
+                cuenta(QStringLiteral("evento con protocolo"));
+            }
             if (v->fntProtocoloEnCurso() && detener != nullptr && detener->isVisible() &&
-                probabilidad(0.08)) {
+                probabilidad(0.15)) {
                 late();
                 anota(QStringLiteral("«Detener» del protocolo de «%1»").arg(v->windowTitle()));
                 cuenta(QStringLiteral("detener protocolo"));
@@ -1185,7 +1188,7 @@ private:
             {{kTituloHerramientas, 0}, 0.4},      {{kTituloHerramientas, 2}, 0.8},
             {{kTituloHerramientas, 4}, 0.3},      {{kTituloAyuda, 0}, 0.1},
             {{kTituloAccionesAdquisicion, kOpcionAnadeMarca}, 0.5},
-            {{kTituloAccionesAdquisicion, kOpcionProtocoloGuiado}, 1.0},
+            {{kTituloAccionesAdquisicion, kOpcionProtocoloGuiado}, 1.5},
             {{kTituloAccionesHistorico, kOpcionListaMarcas}, 0.3},
             {{kTituloHerramientas, kOpcionMideContraccion}, 0.3},
             {{kTituloHerramientas, kOpcionMideTodas}, 0.3},
@@ -1472,6 +1475,7 @@ private:
         escribe("txtPeriodo", (tren + entero(0, 5)) / 10.0);
         escribe("txtFraccion", entero(5, 95));
         escribe("txtLimite", entero(1, 8));
+        cuenta(QStringLiteral("protocolo"));
         return QStringLiteral("ajustes al azar, amplitud %1 V").arg(amplitud);
     }
 
