@@ -20,10 +20,12 @@
 
 namespace {
 
-QLineEdit* fntCampo(QWidget* padre, const char* nombre) {
-    auto* campo = new QLineEdit(padre);
+// A number's box on a page's form, under its label.
+QLineEdit* fntCampo(QFormLayout* formulario, const QString& strEtiqueta, const char* nombre) {
+    auto* campo = new QLineEdit(formulario->parentWidget());
     campo->setObjectName(QString::fromLatin1(nombre));
     campo->setMaxLength(12);
+    formulario->addRow(strEtiqueta, campo);
     return campo;
 }
 
@@ -70,14 +72,11 @@ frmProtocoloGuiado::frmProtocoloGuiado(const AjustesProtocolo& ajustes,
 
     auto* pagReclutamiento = new QWidget(pilPaginas);
     auto* formR = new QFormLayout(pagReclutamiento);
-    txtInicio = fntCampo(pagReclutamiento, "txtInicio");
-    txtPaso = fntCampo(pagReclutamiento, "txtPaso");
-    txtMaxima = fntCampo(pagReclutamiento, "txtMaxima");
-    txtContracciones = fntCampo(pagReclutamiento, "txtContracciones");
-    formR->addRow(QStringLiteral("Amplitud &inicial (V):"), txtInicio);
-    formR->addRow(QStringLiteral("I&ncremento (V):"), txtPaso);
-    formR->addRow(QStringLiteral("Amplitud &máxima (V):"), txtMaxima);
-    formR->addRow(QStringLiteral("&Contracciones por paso (a 1 Hz):"), txtContracciones);
+    txtInicio = fntCampo(formR, QStringLiteral("Amplitud &inicial (V):"), "txtInicio");
+    txtPaso = fntCampo(formR, QStringLiteral("I&ncremento (V):"), "txtPaso");
+    txtMaxima = fntCampo(formR, QStringLiteral("Amplitud &máxima (V):"), "txtMaxima");
+    txtContracciones =
+        fntCampo(formR, QStringLiteral("Con&tracciones por paso (a 1 Hz):"), "txtContracciones");
     formR->addRow(new QLabel(QStringLiteral("Termina cuando la fuerza deja de crecer (menos de un "
                                             "5 % en tres pasos seguidos) o en la amplitud máxima."),
                              pagReclutamiento));
@@ -85,9 +84,10 @@ frmProtocoloGuiado::frmProtocoloGuiado(const AjustesProtocolo& ajustes,
 
     auto* pagSumacion = new QWidget(pilPaginas);
     auto* formS = new QFormLayout(pagSumacion);
-    txtAmplitudSumacion = fntCampo(pagSumacion, "txtAmplitudSumacion");
-    txtTrenSumacion = fntCampo(pagSumacion, "txtTrenSumacion");
-    txtDescanso = fntCampo(pagSumacion, "txtDescanso");
+    txtAmplitudSumacion = fntCampo(formS, QStringLiteral("Ampli&tud (V):"), "txtAmplitudSumacion");
+    txtTrenSumacion =
+        fntCampo(formS, QStringLiteral("&Duración de cada tren (s):"), "txtTrenSumacion");
+    txtDescanso = fntCampo(formS, QStringLiteral("D&escanso entre trenes (s):"), "txtDescanso");
     lstFrecuencias = new QListWidget(pagSumacion);
     lstFrecuencias->setObjectName(QStringLiteral("lstFrecuencias"));
     lstFrecuencias->setMinimumHeight(160);
@@ -96,9 +96,6 @@ frmProtocoloGuiado::frmProtocoloGuiado(const AjustesProtocolo& ajustes,
         elemento->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         elemento->setCheckState(Qt::Unchecked);
     }
-    formS->addRow(QStringLiteral("&Amplitud (V):"), txtAmplitudSumacion);
-    formS->addRow(QStringLiteral("&Duración de cada tren (s):"), txtTrenSumacion);
-    formS->addRow(QStringLiteral("D&escanso entre trenes (s):"), txtDescanso);
     formS->addRow(QStringLiteral("&Frecuencias:"), lstFrecuencias);
     pilPaginas->addWidget(pagSumacion);
 
@@ -109,17 +106,13 @@ frmProtocoloGuiado::frmProtocoloGuiado(const AjustesProtocolo& ajustes,
     for (int16_t i = 1; i < kNumeroDivisores; ++i) {
         cboFrecuenciaFatiga->addItem(fntTextoHercios(i));
     }
-    txtAmplitudFatiga = fntCampo(pagFatiga, "txtAmplitudFatiga");
-    txtTrenFatiga = fntCampo(pagFatiga, "txtTrenFatiga");
-    txtPeriodo = fntCampo(pagFatiga, "txtPeriodo");
-    txtFraccion = fntCampo(pagFatiga, "txtFraccion");
-    txtLimite = fntCampo(pagFatiga, "txtLimite");
     formF->addRow(QStringLiteral("&Frecuencia:"), cboFrecuenciaFatiga);
-    formF->addRow(QStringLiteral("&Amplitud (V):"), txtAmplitudFatiga);
-    formF->addRow(QStringLiteral("&Duración de cada tren (s):"), txtTrenFatiga);
-    formF->addRow(QStringLiteral("Un tren &cada (s):"), txtPeriodo);
-    formF->addRow(QStringLiteral("Hasta que la fuerza baje del (% de la &inicial):"), txtFraccion);
-    formF->addRow(QStringLiteral("O como mucho (&s):"), txtLimite);
+    txtAmplitudFatiga = fntCampo(formF, QStringLiteral("Ampli&tud (V):"), "txtAmplitudFatiga");
+    txtTrenFatiga = fntCampo(formF, QStringLiteral("&Duración de cada tren (s):"), "txtTrenFatiga");
+    txtPeriodo = fntCampo(formF, QStringLiteral("&Un tren cada (s):"), "txtPeriodo");
+    txtFraccion = fntCampo(formF, QStringLiteral("Hasta que la fuerza baje del (% de la &inicial):"),
+                           "txtFraccion");
+    txtLimite = fntCampo(formF, QStringLiteral("O como &mucho (s):"), "txtLimite");
     pilPaginas->addWidget(pagFatiga);
 
     connect(cboProtocolo, &QComboBox::currentIndexChanged, pilPaginas,

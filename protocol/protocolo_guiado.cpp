@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -193,52 +194,64 @@ std::optional<QString> fntValidaAjustes(const AjustesProtocolo& ajustes) {
     return QStringLiteral("Protocolo desconocido");
 }
 
+namespace {
+
+// Each number of the settings as it is remembered: its key and the field.
+void subRecorreReales(AjustesProtocolo& a, const std::function<void(const QString&, double&)>& f) {
+    f(QStringLiteral("reclutamiento/inicio"), a.reclutamiento.dblInicio);
+    f(QStringLiteral("reclutamiento/paso"), a.reclutamiento.dblPaso);
+    f(QStringLiteral("reclutamiento/maxima"), a.reclutamiento.dblMaxima);
+    f(QStringLiteral("sumacion/amplitud"), a.sumacion.dblAmplitud);
+    f(QStringLiteral("sumacion/tren"), a.sumacion.dblDuracionTren);
+    f(QStringLiteral("sumacion/descanso"), a.sumacion.dblDescanso);
+    f(QStringLiteral("fatiga/amplitud"), a.fatiga.dblAmplitud);
+    f(QStringLiteral("fatiga/tren"), a.fatiga.dblDuracionTren);
+    f(QStringLiteral("fatiga/periodo"), a.fatiga.dblPeriodo);
+    f(QStringLiteral("fatiga/fraccion"), a.fatiga.dblFraccion);
+    f(QStringLiteral("fatiga/limite"), a.fatiga.dblLimite);
+}
+void subRecorreEnteros(AjustesProtocolo& a, const std::function<void(const QString&, int&)>& f) {
+    int tipo = static_cast<int>(a.tipo);
+    int frecuencia = a.fatiga.intFrecuencia;
+    f(QStringLiteral("tipo"), tipo);
+    f(QStringLiteral("reclutamiento/contracciones"), a.reclutamiento.iContracciones);
+    f(QStringLiteral("fatiga/frecuencia"), frecuencia);
+    if (tipo >= 0 && tipo <= 2) {
+        a.tipo = static_cast<TipoProtocolo>(tipo);
+    }
+    a.fatiga.intFrecuencia = static_cast<int16_t>(std::clamp(frecuencia, 0, 1000));
+}
+
+} // namespace
+
 AjustesProtocolo fntLeeAjustesProtocolo() {
     const AjustesProtocolo defecto = fntAjustesPorDefecto();
     AjustesProtocolo a = defecto;
     QSettings s(fntRutaAjustes(), QSettings::IniFormat);
-    const auto real = [&s](const char* clave, double& destino) {
+    subRecorreReales(a, [&s](const QString& clave, double& campo) {
         bool ok = false;
-        const double v = s.value(QString::fromLatin1(clave)).toDouble(&ok);
+        const double v = s.value(clave).toDouble(&ok);
         if (ok && std::isfinite(v)) {
-            destino = v;
+            campo = v;
         }
-    };
-    const auto entero = [&s](const char* clave, auto& destino) {
+    });
+    subRecorreEnteros(a, [&s](const QString& clave, int& campo) {
         bool ok = false;
-        const int v = s.value(QString::fromLatin1(clave)).toInt(&ok);
+        const int v = s.value(clave).toInt(&ok);
         if (ok) {
-            destino = static_cast<std::remove_reference_t<decltype(destino)>>(v);
+            campo = v;
         }
-    };
-    int tipo = 0;
-    entero("tipo", tipo);
-    if (tipo >= 0 && tipo <= 2) {
-        a.tipo = static_cast<TipoProtocolo>(tipo);
-    }
-    real("reclutamiento/inicio", a.reclutamiento.dblInicio);
-    real("reclutamiento/paso", a.reclutamiento.dblPaso);
-    real("reclutamiento/maxima", a.reclutamiento.dblMaxima);
-    entero("reclutamiento/contracciones", a.reclutamiento.iContracciones);
-    real("sumacion/amplitud", a.sumacion.dblAmplitud);
-    real("sumacion/tren", a.sumacion.dblDuracionTren);
-    real("sumacion/descanso", a.sumacion.dblDescanso);
+    });
     if (s.contains(QStringLiteral("sumacion/frecuencias"))) {
         std::vector<int16_t> frecuencias;
         const QStringList lista =
             s.value(QStringLiteral("sumacion/frecuencias")).toString().split(QLatin1Char(' '),
                                                                                Qt::SkipEmptyParts);
         for (const QString& texto : lista) {
-            frecuencias.push_back(static_cast<int16_t>(texto.toInt()));
+            frecuencias.push_back(static_cast<int16_t>(std::clamp(texto.toInt(), 0, 1000)));
         }
         a.sumacion.frecuencias = frecuencias;
     }
-    entero("fatiga/frecuencia", a.fatiga.intFrecuencia);
-    real("fatiga/amplitud", a.fatiga.dblAmplitud);
-    real("fatiga/tren", a.fatiga.dblDuracionTren);
-    real("fatiga/periodo", a.fatiga.dblPeriodo);
-    real("fatiga/fraccion", a.fatiga.dblFraccion);
-    real("fatiga/limite", a.fatiga.dblLimite);
     // Each protocol's settings stand on their own: those that cannot run go back to the defaults.
     for (TipoProtocolo t :
          {TipoProtocolo::Reclutamiento, TipoProtocolo::SumacionTetanos, TipoProtocolo::Fatiga}) {
@@ -262,29 +275,18 @@ AjustesProtocolo fntLeeAjustesProtocolo() {
     return a;
 }
 
-bool fntGuardaAjustesProtocolo(const AjustesProtocolo& a) {
+bool fntGuardaAjustesProtocolo(const AjustesProtocolo& ajustes) {
     const QString ruta = fntRutaAjustes();
     QDir().mkpath(QFileInfo(ruta).absolutePath());
     QSettings s(ruta, QSettings::IniFormat);
-    s.setValue(QStringLiteral("tipo"), static_cast<int>(a.tipo));
-    s.setValue(QStringLiteral("reclutamiento/inicio"), a.reclutamiento.dblInicio);
-    s.setValue(QStringLiteral("reclutamiento/paso"), a.reclutamiento.dblPaso);
-    s.setValue(QStringLiteral("reclutamiento/maxima"), a.reclutamiento.dblMaxima);
-    s.setValue(QStringLiteral("reclutamiento/contracciones"), a.reclutamiento.iContracciones);
-    s.setValue(QStringLiteral("sumacion/amplitud"), a.sumacion.dblAmplitud);
-    s.setValue(QStringLiteral("sumacion/tren"), a.sumacion.dblDuracionTren);
-    s.setValue(QStringLiteral("sumacion/descanso"), a.sumacion.dblDescanso);
+    AjustesProtocolo a = ajustes;
+    subRecorreReales(a, [&s](const QString& clave, double& campo) { s.setValue(clave, campo); });
+    subRecorreEnteros(a, [&s](const QString& clave, int& campo) { s.setValue(clave, campo); });
     QStringList frecuencias;
     for (int16_t f : a.sumacion.frecuencias) {
         frecuencias << QString::number(f);
     }
     s.setValue(QStringLiteral("sumacion/frecuencias"), frecuencias.join(QLatin1Char(' ')));
-    s.setValue(QStringLiteral("fatiga/frecuencia"), a.fatiga.intFrecuencia);
-    s.setValue(QStringLiteral("fatiga/amplitud"), a.fatiga.dblAmplitud);
-    s.setValue(QStringLiteral("fatiga/tren"), a.fatiga.dblDuracionTren);
-    s.setValue(QStringLiteral("fatiga/periodo"), a.fatiga.dblPeriodo);
-    s.setValue(QStringLiteral("fatiga/fraccion"), a.fatiga.dblFraccion);
-    s.setValue(QStringLiteral("fatiga/limite"), a.fatiga.dblLimite);
     s.sync();
     return s.status() == QSettings::NoError;
 }
