@@ -158,8 +158,9 @@ protected:
             5000);
     }
 
-    // Every command the board received is a rest command or one of the settings' steps.
-    void compruebaDentroDeAjustes(const AjustesProtocolo& a) {
+    // Every command the board received is a rest command or one of the settings' steps. A board
+    // killed in the middle of a command (bCortada) has the whole ones before it.
+    void compruebaDentroDeAjustes(const AjustesProtocolo& a, bool bCortada = false) {
         std::set<QString> permitidas = {QStringLiteral("A0"), QStringLiteral("F977")};
         for (int n = 1;; ++n) {
             const std::optional<PasoPlan> paso = fntPasoPlan(a, n);
@@ -170,7 +171,12 @@ protected:
             permitidas.insert(QStringLiteral("F%1").arg(
                 intTablaDivisores[static_cast<std::size_t>(paso->marca.intFrecuencia)]));
         }
-        const Tramas t = recibidas();
+        const QByteArray recibido = placa->received();
+        Tramas t = decodifica(recibido);
+        // The longest command is 10 bytes: one cut short leaves fewer at the end.
+        for (int corte = 1; bCortada && !t.malformada.isEmpty() && corte < 10; ++corte) {
+            t = decodifica(recibido.chopped(corte));
+        }
         EXPECT_TRUE(t.malformada.isEmpty()) << t.malformada.toStdString();
         for (const QString& o : t.ordenes) {
             EXPECT_TRUE(permitidas.count(o)) << o.toStdString() << " is beyond the settings";
@@ -422,7 +428,7 @@ TEST_P(ProtocoloParado, DejaLaPlacaEnReposoYLaGrabacionEntera) {
     if (caso.parada != Parada::PerdidaPlaca) {
         EXPECT_TRUE(enReposo()) << recibidas().ordenes.join(' ').toStdString();
     }
-    compruebaDentroDeAjustes(a);
+    compruebaDentroDeAjustes(a, caso.parada == Parada::PerdidaPlaca);
     if (caso.parada != Parada::PerdidaPlaca) {
         EXPECT_TRUE(textosError().empty());
     }
