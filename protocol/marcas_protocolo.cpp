@@ -13,17 +13,13 @@ namespace {
 
 const QString kSeparador = QStringLiteral(" · ");
 
-// Volts of an amplitude step as the readouts compute them (the product taken in 16 bits).
-double fntVoltios(int16_t intAmplitud) {
-    return static_cast<int16_t>(intAmplitud * 24) / 255.0;
-}
-
-// The whole hertz the stimulation panel shows for each entry of the frequency table (0 for entry 0).
-const std::array<int, kNumeroDivisores>& fntHerciosTabla() {
+// The whole hertz of every entry of the frequency table.
+const std::array<int, kNumeroDivisores>& fntHerciosEntradas() {
     static const std::array<int, kNumeroDivisores> hercios = [] {
         std::array<int, kNumeroDivisores> h{};
         const auto tabla = fntCalculaTablaDivisores();
         for (std::size_t i = 1; i < tabla.size(); ++i) {
+            // As the stimulation panel rounds it (half to even).
             h[i] = tabla[i] > 0 ? int(std::nearbyint(976.6 / tabla[i])) : 0;
         }
         return h;
@@ -38,7 +34,7 @@ std::optional<int16_t> fntIndiceFrecuencia(const QString& strHercios) {
     if (!bOk || hz <= 0) {
         return std::nullopt;
     }
-    const auto& tabla = fntHerciosTabla();
+    const auto& tabla = fntHerciosEntradas();
     for (std::size_t i = 1; i < tabla.size(); ++i) {
         if (tabla[i] == hz) {
             return int16_t(i);
@@ -56,7 +52,8 @@ std::optional<int16_t> fntPasoAmplitud(const QString& strVoltios) {
         return std::nullopt;
     }
     for (int paso = 0; paso <= 255; ++paso) {
-        if (std::abs(std::round(fntVoltios(int16_t(paso)) * 10) - std::round(*voltios * 10)) < 0.5) {
+        if (std::abs(std::round(fntVoltiosAmplitud(int16_t(paso)) * 10) - std::round(*voltios * 10)) <
+            0.5) {
             return int16_t(paso);
         }
     }
@@ -71,6 +68,17 @@ std::optional<int> fntNumeroPaso(const QString& strNumero) {
 
 } // namespace
 
+int fntHerciosTabla(int16_t intFrecuencia) {
+    return intFrecuencia > 0 && intFrecuencia < kNumeroDivisores
+               ? fntHerciosEntradas()[std::size_t(intFrecuencia)]
+               : 0;
+}
+
+double fntVoltiosAmplitud(int16_t intAmplitud) {
+    // The product is taken in 16 bits, as the readouts take it (0..255 fits).
+    return static_cast<int16_t>(intAmplitud * 24) / 255.0;
+}
+
 QString fntNombreProtocolo(TipoProtocolo tipo) {
     switch (tipo) {
     case TipoProtocolo::Reclutamiento:
@@ -84,8 +92,7 @@ QString fntNombreProtocolo(TipoProtocolo tipo) {
 }
 
 QString fntTextoMarcaPaso(const MarcaPaso& paso) {
-    const QString frecuencia = QString::number(fntHerciosTabla()[std::size_t(
-                                   std::clamp<int>(paso.intFrecuencia, 0, kNumeroDivisores - 1))]) +
+    const QString frecuencia = QString::number(fntHerciosTabla(paso.intFrecuencia)) +
                                QStringLiteral(" Hz");
     switch (paso.tipo) {
     case TipoProtocolo::Reclutamiento:

@@ -6,6 +6,8 @@
 
 #include "recording/medidas.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,11 @@ struct MarcaPaso {
     int16_t intAmplitud = 0;
 };
 QString fntTextoMarcaPaso(const MarcaPaso& paso);
+// The whole hertz the stimulation panel shows for an entry of the frequency table (0 for entry 0
+// or outside the table), and the volts of an amplitude step (24/255 V a step, as the readouts
+// compute them).
+int fntHerciosTabla(int16_t intFrecuencia);
+double fntVoltiosAmplitud(int16_t intAmplitud);
 QString fntTextoFinProtocolo();
 std::optional<MarcaPaso> fntLeeMarcaPaso(const QString& strTexto);
 bool fntEsFinProtocolo(const QString& strTexto);
@@ -52,7 +59,24 @@ struct PasoMedido {
     std::optional<double> dblMeseta; // plateau above the base of a train
     std::optional<double> dblRizado; // ripple of a train's plateau, as a share of its force
     bool bFusionado = false;         // ripple under 5 % of the force
+    int iContracciones = 0;          // recruitment: the twitches measured (3 codes or more)
 };
+
+// How a step is measured on its stretch [lngInicio, lngFin) of the recording:
+//   recruitment   every twitch whose onset is in the stretch, measured as "Medir Todas" measures
+//                 the recording (its rest before it taken from the step before, where there is
+//                 one); the force is the mean of their forces above the base, 0 with none. A
+//                 twitch that begins within 100 ms of the step's start may answer the setting
+//                 before it (a command takes some 50 ms to reach the board): it counts only when
+//                 the step has no other.
+//   a train       (summation and tetanus, fatigue) the stimulated samples of the stretch (frequency
+//                 and amplitude above 0 in the recording) are the train; the base is the mean of
+//                 the 20 ms before it, the force the largest sample from its start to 500 ms after
+//                 its end less the base, the plateau the mean of its last half less the base, and
+//                 the ripple the swing from the lowest to the highest sample of that last half as a
+//                 share of the plateau. A stretch with no stimulation has force 0.
+// Forces are in the recording's unit (volts without a calibration; differences from the base
+// through the calibration's slope alone).
 
 class ResultadoProtocolo : public QObject {
     Q_OBJECT
@@ -61,6 +85,8 @@ public:
 
     TipoProtocolo tipo() const { return tipo_; }
     const std::vector<PasoMedido>& pasos() const { return pasos_; }
+    // The recording's calibration, taken from the signal of the first step measured.
+    const std::optional<Calibracion>& calibracion() const { return calibracion_; }
 
     // Measures the step whose stretch of senal is [lngInicio, lngFin) and adds it to the curve.
     const PasoMedido& subAnadePaso(const SenalGrabacion& senal, const MarcaPaso& marca,
@@ -73,6 +99,9 @@ public:
     std::optional<double> fntUmbral() const;
     std::optional<double> fntMaxima() const;
     std::optional<double> fntSupramaxima() const;
+    // The amplitude step (0..255) that gives the supramaximal amplitude: the nearest at or above
+    // it that the board can be sent (not a reserved byte), at most 255.
+    std::optional<int16_t> fntPasoSupramaximo() const;
     // Summation and tetanus: the lowest frequency whose train fuses (Hz).
     std::optional<double> fntFusion() const;
     // Fatigue: the last train's force as a share of the first's; the time (s from the first train)
@@ -85,6 +114,19 @@ public:
     QStringList fntTextosCifras() const;
     // The curve as a table for the clipboard and the export, in the recording's conventions.
     QString fntTextoTabla(const QString& strSeparador, const QString& strPunto) const;
+    // Its titles and cells (numbers with the decimal point given), a row per step.
+    QStringList fntTitulosTabla() const;
+    QList<QStringList> fntCeldasTabla(const QString& strPunto) const;
+    // The export file as the table of measurements writes its own (tabla_medidas.h): empty for a
+    // decimal point other than "," or "." or a separator other than ";" or ",".
+    QByteArray fntTextoFichero(const QString& strPunto, const QString& strSeparacion) const;
+    bool fntExporta(const QString& strRuta, const QString& strPunto,
+                    const QString& strSeparacion) const;
+
+    // The curve's axes: "Amplitud (V)", "Frecuencia (Hz)" or "Tiempo (s)"; the force as the
+    // recording's force axis is titled ("Fuerza", "Fuerza (g)").
+    QString fntTituloEjeX() const;
+    QString fntTituloEjeY() const;
 
 signals:
     void pasoAnadido(int iPaso);
@@ -92,6 +134,7 @@ signals:
 private:
     TipoProtocolo tipo_;
     std::vector<PasoMedido> pasos_;
+    std::optional<Calibracion> calibracion_;
 };
 
 // The protocols a saved recording holds, rebuilt from its marks: each run of step marks up to
