@@ -8,6 +8,7 @@
 #include "common/ventana_principal.h"
 #include "sample_buffer/sample_buffer.h"
 #include "widgets/estilos.h"
+#include "widgets/frm_resultado_protocolo.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -87,8 +88,12 @@ bool ProtocoloAdquisicion::fntInicia(const AjustesProtocolo& ajustes) {
     connect(ejecutor_.get(), &EjecutorProtocolo::terminado, this, &ProtocoloAdquisicion::subFin);
     ventana_.subHabilitaBarras(false);
     subMuestraLinea(true);
-    // The result window follows the protocol from here: its curve grows as the steps finish.
-    // HOOK (result window): opened here on `resultado` once the result window is in.
+    // The result window follows the protocol from here: its curve grows as the steps finish. It
+    // floats over the window, goes with it, and closing it loses nothing.
+    frmResultadoProtocolo* vista =
+        fntVentanaResultadoProtocolo(resultado, ventana_.strFicheroExperimento, &ventana_);
+    vista->setWindowFlag(Qt::Tool);
+    vista->show();
     emit protocoloIniciado(resultado);
     ejecutor_->subInicia();
     subActualizaEstado();

@@ -145,10 +145,6 @@ int16_t fntPasoAmplitud(double dblVoltios) {
     return static_cast<int16_t>(std::clamp(paso, 0.0, 255.0));
 }
 
-double fntVoltiosAmplitud(int16_t intAmplitud) {
-    return intAmplitud * kAmplitudMaximaVoltios / 255.0;
-}
-
 double fntHerciosFrecuencia(int16_t intFrecuencia) {
     if (!fntFrecuenciaValida(intFrecuencia)) {
         return 0;

@@ -16,9 +16,9 @@
 // The board's amplitude range, in volts.
 inline constexpr double kAmplitudMaximaVoltios = 24.0;
 
-// The board's amplitude step nearest to a voltage (clamped to 0..255), and back.
+// The board's amplitude step nearest to a voltage (clamped to 0..255); back to volts with
+// fntVoltiosAmplitud.
 int16_t fntPasoAmplitud(double dblVoltios);
-double fntVoltiosAmplitud(int16_t intAmplitud);
 // The nearest step to dblVoltios that does not stand for more than dblTope volts.
 int16_t fntPasoAmplitudHasta(double dblVoltios, double dblTope);
 // The frequency (Hz) a table entry really stimulates at, and the entry whose frequency is nearest

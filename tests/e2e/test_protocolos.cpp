@@ -8,6 +8,7 @@
 #include "acquisition/protocolo_adquisicion.h"
 #include "protocol/protocolo_guiado.h"
 #include "sample_buffer/sample_buffer.h"
+#include "widgets/frm_resultado_protocolo.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -226,6 +227,13 @@ TEST_F(Protocolos, ReclutamientoEncuentraElUmbralYLaMaximaDeLaPlaca) {
     EXPECT_TRUE(esperaHasta(
         [this] { return !opcion(kTituloAccionesAdquisicion, kOpcionProtocoloGuiado)->isEnabled(); },
         2000));
+
+    // The result window has opened on this run's results.
+    const ResultadoProtocolo* resultado = v->protocolo().resultados().back().get();
+    const QList<frmResultadoProtocolo*> vistas = v->findChildren<frmResultadoProtocolo*>();
+    ASSERT_EQ(vistas.size(), 1);
+    EXPECT_EQ(vistas.front()->resultado(), resultado);
+    EXPECT_TRUE(vistas.front()->isVisible());
 
     ASSERT_TRUE(esperaFin(v, 60000));
     const ResultadoProtocolo& r = *v->protocolo().resultados().back();
