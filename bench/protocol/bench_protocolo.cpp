@@ -2,7 +2,9 @@
 // recording of realistic size (the three protocols one after the other on the simulated board's
 // muscle model with its noise, some 55 000 samples) and the result window's update with the curve
 // replotted at once. Every step of the three protocols is timed, its curve growing as in a real run
-// (up to the 60 trains or so of a fatigue protocol). Target: 5 ms or less a step.
+// (up to the 60 trains or so of a fatigue protocol). Target: 5 ms or less a step, judged on the
+// median as the other benchmarks judge theirs; the ninth decile and the worst are printed beside it
+// (on a busy machine a replot now and then waits for the processor).
 #include "protocol/grabacion_protocolo.h"
 
 #include "widgets/frm_resultado_protocolo.h"
@@ -69,11 +71,12 @@ int main(int argc, char** argv) {
     }
     std::sort(ms.begin(), ms.end());
     const double mediana = ms[ms.size() / 2];
+    const double p90 = ms[ms.size() * 9 / 10];
     const double peor = ms.back();
     std::printf("recording of %zu samples, %zu steps of three protocols\n", g.senal.size(),
                 ms.size());
-    std::printf("%-46s median %6.2f ms  worst %6.2f ms  target <= 5.0 ms  %s\n",
-                "step measured, figures and curve replotted", mediana, peor,
+    std::printf("%-46s median %6.2f ms  90 %% %6.2f ms  worst %6.2f ms  target <= 5.0 ms  %s\n",
+                "step measured, figures and curve replotted", mediana, p90, peor,
                 mediana <= 5.0 ? "ok" : "OVER");
     return 0;
 }
