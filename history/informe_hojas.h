@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QMarginsF>
 #include <QPainter>
 #include <QPdfWriter>
@@ -17,6 +18,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace informe_pdf {
@@ -200,7 +202,30 @@ inline double altoSeccion(Hojas& h) {
     return QFontMetricsF(fntFuenteArial(12, true), h.dispositivo()).height() + h.mm(2.5);
 }
 
+// A round step for about n divisions of a range: 1, 2 or 5 times a power of ten.
+inline double pasoRedondo(double rango, int n) {
+    if (!(rango > 0))
+        return 1.0;
+    const double bruto = rango / n;
+    const double potencia = std::pow(10.0, std::floor(std::log10(bruto)));
+    for (const double m : {1.0, 2.0, 5.0})
+        if (bruto <= m * potencia)
+            return m * potencia;
+    return 10.0 * potencia;
+}
+
+// An axis' number with the decimals its step needs, in the locale's decimal mark.
+inline QString numeroEje(double valor, double paso) {
+    const int decimales = std::clamp(-static_cast<int>(std::floor(std::log10(paso) + 1e-9)), 0, 6);
+    if (std::fabs(valor) < paso * 1e-6)
+        valor = 0.0;
+    return QLocale().toString(valor, 'f', decimales);
+}
+
 // The graph of the whole recording under its heading; nothing for an empty recording.
 void registroCompleto(Hojas& h, const RegistroInforme& r);
+
+// A guided protocol on a sheet of its own: its heading, its figures and its curve.
+void curvaProtocolo(Hojas& h, const CurvaProtocoloInforme& c);
 
 } // namespace informe_pdf

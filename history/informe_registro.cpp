@@ -23,25 +23,6 @@ const QColor kColorTrazo(0x1f, 0x3f, 0x9f);
 const QColor kColorMarca(0x70, 0x70, 0x70);
 const QColor kColorContraccion(0xb0, 0x30, 0x20);
 
-// A round step for about n divisions of a range: 1, 2 or 5 times a power of ten.
-double pasoRedondo(double rango, int n) {
-    if (!(rango > 0))
-        return 1.0;
-    const double bruto = rango / n;
-    const double potencia = std::pow(10.0, std::floor(std::log10(bruto)));
-    for (const double m : {1.0, 2.0, 5.0})
-        if (bruto <= m * potencia)
-            return m * potencia;
-    return 10.0 * potencia;
-}
-
-QString numeroEje(double valor, double paso) {
-    const int decimales = std::clamp(-static_cast<int>(std::floor(std::log10(paso) + 1e-9)), 0, 6);
-    if (std::fabs(valor) < paso * 1e-6)
-        valor = 0.0;
-    return QLocale().toString(valor, 'f', decimales);
-}
-
 // Where each sample goes along the time axis: its own time, plus what the stretches before it
 // lasted when it belongs to a stretch recorded after a pause.
 std::vector<double> tiemposSeguidos(const std::vector<double>& tiempo) {

@@ -329,6 +329,26 @@ std::optional<double> ResultadoProtocolo::fntIndiceFatiga() const {
     return fntFraccionActual();
 }
 
+std::vector<std::pair<double, double>> ResultadoProtocolo::fntCurvaFuerza() const {
+    std::vector<std::pair<double, double>> curva;
+    for (const PasoMedido& p : pasos_) {
+        curva.emplace_back(p.dblValor, p.dblFuerza);
+    }
+    return curva;
+}
+
+std::vector<std::pair<double, double>> ResultadoProtocolo::fntCurvaMeseta() const {
+    std::vector<std::pair<double, double>> curva;
+    if (tipo_ != TipoProtocolo::Reclutamiento) {
+        for (const PasoMedido& p : pasos_) {
+            if (p.dblMeseta) {
+                curva.emplace_back(p.dblValor, *p.dblMeseta);
+            }
+        }
+    }
+    return curva;
+}
+
 QStringList ResultadoProtocolo::fntTextosCifras() const {
     const auto voltios = [](double v) { return fntTextoDecimales(v, 1) + QStringLiteral(" V"); };
     const auto fuerza = [this](double v) { return fntTextoFuerzaPaso(v, calibracion_); };

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 enum class TipoProtocolo { Reclutamiento, SumacionTetanos, Fatiga };
@@ -109,6 +110,11 @@ public:
     std::optional<double> fntFraccionActual() const;
     std::optional<double> fntTiempoMitad() const;
     std::optional<double> fntIndiceFatiga() const;
+
+    // The curve's points (value on the axis, force): every step's force, and the plateau of the
+    // trains that have one (none for recruitment).
+    std::vector<std::pair<double, double>> fntCurvaFuerza() const;
+    std::vector<std::pair<double, double>> fntCurvaMeseta() const;
 
     // The figures as lines of text ("Umbral: 1,0 V", …) for the result window and the report.
     QStringList fntTextosCifras() const;

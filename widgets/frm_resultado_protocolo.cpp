@@ -102,13 +102,13 @@ void frmResultadoProtocolo::subActualiza() {
     QCPGraph* meseta = grfCurva->graph(1);
     QVector<double> x, y, xMeseta, yMeseta;
     if (resultado_) {
-        for (const PasoMedido& p : resultado_->pasos()) {
-            x << p.dblValor;
-            y << p.dblFuerza;
-            if (p.dblMeseta && resultado_->tipo() != TipoProtocolo::Reclutamiento) {
-                xMeseta << p.dblValor;
-                yMeseta << *p.dblMeseta;
-            }
+        for (const auto& [valor, f] : resultado_->fntCurvaFuerza()) {
+            x << valor;
+            y << f;
+        }
+        for (const auto& [valor, f] : resultado_->fntCurvaMeseta()) {
+            xMeseta << valor;
+            yMeseta << f;
         }
         lblCifras->setText(resultado_->fntTextosCifras().join(QStringLiteral("     ")));
         grfCurva->xAxis->setLabel(resultado_->fntTituloEjeX());

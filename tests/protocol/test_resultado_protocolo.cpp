@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -68,18 +69,21 @@ int16_t pasoDe(double voltios) {
 }
 
 // A recruitment whose step k (from 0) has twitches of codigos[k] codes.
-ResultadoProtocolo reclutamiento(const std::vector<double>& codigos, Grabacion& g) {
-    ResultadoProtocolo r(TipoProtocolo::Reclutamiento);
+std::unique_ptr<ResultadoProtocolo> reclutamiento(const std::vector<double>& codigos,
+                                                  Grabacion& g) {
+    auto r = std::make_unique<ResultadoProtocolo>(TipoProtocolo::Reclutamiento);
     g.reposo(200);
     for (std::size_t k = 0; k < codigos.size(); ++k) {
         const int16_t amplitud = pasoDe(0.5 * double(k + 1));
         const MarcaPaso marca{TipoProtocolo::Reclutamiento, int(k) + 1, 1, amplitud};
         const int32_t inicio = g.posicion();
         g.marca(fntTextoMarcaPaso(marca));
+        // The board answers the new setting some tens of milliseconds after the mark.
+        g.reposo(30, 1, fntVoltiosAmplitud(amplitud));
         for (int s = 0; s < 3; ++s) {
             g.sacudida(codigos[k], fntVoltiosAmplitud(amplitud));
         }
-        r.subAnadePaso(g.senal, marca, inicio, g.posicion());
+        r->subAnadePaso(g.senal, marca, inicio, g.posicion());
     }
     return r;
 }
@@ -103,7 +107,8 @@ class Reclutamiento : public ResultadoProtocoloTest,
 TEST_P(Reclutamiento, UmbralMaximaYSupramaxima) {
     const CasoReclutamiento& c = GetParam();
     Grabacion g;
-    ResultadoProtocolo r = reclutamiento(c.codigos, g);
+    const auto resultado = reclutamiento(c.codigos, g);
+    const ResultadoProtocolo& r = *resultado;
     ASSERT_EQ(r.pasos().size(), c.codigos.size());
     for (std::size_t k = 0; k < c.codigos.size(); ++k) {
         SCOPED_TRACE(k);
@@ -280,10 +285,9 @@ TEST_F(ResultadoProtocoloTest, TextosDeLasCifras) {
               QStringList({QStringLiteral("Fusión: —"), QStringLiteral("Fuerza máxima: —")}));
 
     Grabacion g;
-    ResultadoProtocolo r = reclutamiento({0, 2, 3, 20, 40, 60, 62, 63, 64, 64}, g);
-    EXPECT_EQ(r.fntTextosCifras(),
-              QStringList({QStringLiteral("Umbral: 1,5 V"), QStringLiteral("Máxima: 3,5 V"),
-                           QStringLiteral("Supramáxima: 4,2 V")}));
+    EXPECT_EQ(reclutamiento({0, 2, 3, 20, 40, 60, 62, 63, 64, 64}, g)->fntTextosCifras(),
+              QStringList({QStringLiteral("Umbral: 1,5 V"), QStringLiteral("Máxima: 3,6 V"),
+                           QStringLiteral("Supramáxima: 4,3 V")}));
 
     // Calibrated: 100 g per volt, from 0 g at the base.
     Grabacion t;
@@ -346,7 +350,7 @@ TEST_F(ResultadoProtocoloTest, ReconstruidosDesdeLasMarcas) {
 
     Grabacion g;
     g.marca(QStringLiteral("Inicio"));
-    ResultadoProtocolo vivo = reclutamiento({0, 5, 20, 40, 41, 41, 41}, g);
+    const auto vivo = reclutamiento({0, 5, 20, 40, 41, 41, 41}, g);
     g.marca(fntTextoFinProtocolo());
     g.reposo(100);
     // A summation stopped halfway by the end of the recording, with a user's mark inside a step.
@@ -364,14 +368,14 @@ TEST_F(ResultadoProtocoloTest, ReconstruidosDesdeLasMarcas) {
     }
     // Another kind of step ends the summation; numbering that starts again without an end mark
     // ends the first of two recruitments.
-    ResultadoProtocolo otro = reclutamiento({0, 10}, g);
-    ResultadoProtocolo ultimo = reclutamiento({0, 10, 20}, g);
+    const auto otro = reclutamiento({0, 10}, g);
+    const auto ultimo = reclutamiento({0, 10, 20}, g);
 
     auto marcas = g.marcas;
     std::reverse(marcas.begin(), marcas.end()); // in any order
     const auto rehechos = fntResultadosDeGrabacion(g.senal, marcas);
     ASSERT_EQ(rehechos.size(), 4u);
-    const ResultadoProtocolo* esperados[] = {&vivo, &tetanos, &otro, &ultimo};
+    const ResultadoProtocolo* esperados[] = {vivo.get(), &tetanos, otro.get(), ultimo.get()};
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const ResultadoProtocolo& a = *esperados[i];
@@ -388,7 +392,7 @@ TEST_F(ResultadoProtocoloTest, ReconstruidosDesdeLasMarcas) {
         EXPECT_EQ(b.fntTextosCifras(), a.fntTextosCifras());
     }
     // The recruitment's last step ended at "Fin de protocolo"; the unfinished one at the end.
-    EXPECT_EQ(rehechos[0]->pasos().back().lngFin, vivo.pasos().back().lngFin);
+    EXPECT_EQ(rehechos[0]->pasos().back().lngFin, vivo->pasos().back().lngFin);
     EXPECT_EQ(rehechos[3]->pasos().back().lngFin, int32_t(g.senal.size()));
     EXPECT_EQ(rehechos[1]->fntFusion(), std::optional<double>(20));
 }
