@@ -253,18 +253,21 @@ TEST_F(Protocolos, ReclutamientoEncuentraElUmbralYLaMaximaDeLaPlaca) {
 }
 
 // The frequency ladder at a supramaximal amplitude finds the fusion frequency the board states
-// for such trains, within one step of the ladder.
+// for such trains, within one step of the ladder. The board states it for its muscle without noise,
+// and runs without noise here: a ripple of 5 % is a few codes, as much as the noise makes.
 TEST_F(Protocolos, LaEscaleraDeFrecuenciasEncuentraLaFusionDeLaPlaca) {
-    frmAdquisicion* v = experimento({.rate = 200, .seed = 7});
+    frmAdquisicion* v = experimento({.rate = 200, .seed = 7, .ruido = 0});
     ASSERT_NE(v, nullptr);
-    const AjustesProtocolo a = sumacion(22.6, 0.5, 0.5, {10, 20, 28, 32, 36, 41, 49});
+    // Trains of a second: their last half is past the rise of the force even though the board takes
+    // each setting a little after the recording has it.
+    const AjustesProtocolo a = sumacion(22.6, 1, 0.5, {10, 20, 24, 27, 30, 33, 36, 41});
     iniciaProtocolo(a);
     ASSERT_TRUE(v->fntProtocoloEnCurso());
     ASSERT_TRUE(esperaFin(v, 60000));
     const ResultadoProtocolo& r = *v->protocolo().resultados().back();
     EXPECT_EQ(r.pasos().size(), a.sumacion.frecuencias.size());
     const auto verdad =
-        SimulatedBoard::parametros(fntPasoAmplitudHasta(22.6, 22.6), 1, 200, 500);
+        SimulatedBoard::parametros(fntPasoAmplitudHasta(22.6, 22.6), 1, 200, 1000);
     ASSERT_TRUE(verdad && verdad->fusionHz);
     ASSERT_TRUE(r.fntFusion());
     // Steps of the ladder from the board's fusion frequency to the one found.

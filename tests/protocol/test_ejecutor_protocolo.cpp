@@ -236,25 +236,28 @@ TEST_F(Ejecutor, UnEstimuloRechazadoTerminaElProtocolo) {
     EXPECT_EQ(d.ajustes.size(), antes);
 }
 
-// Recruitment on the muscle model climbs until the twitches stop growing, below its top; with a top
-// under the plateau it climbs to the top and no further.
+// Recruitment on the muscle model climbs until the twitches stop growing, and stops at the step
+// where that is first so, below its top; with a top under the plateau it climbs to the top and no
+// further.
 TEST_F(Ejecutor, ElReclutamientoParaEnLaMesetaOEnSuTope) {
     struct Caso {
+        double inicio;
         double maxima;
+        std::size_t pasosPlan;
         bool bMeseta;
     };
-    for (const Caso& c : {Caso{24, true}, Caso{9, false}}) {
-        // From 3 V by 2 V: 11 steps up to 23 V, 4 up to 9 V.
+    // By 1 V: 17 steps from 8 V to 24 V, 5 from 5 V to 9 V.
+    for (const Caso& c : {Caso{8, 24, 17, true}, Caso{5, 9, 5, false}}) {
         SCOPED_TRACE(c.maxima);
         DestinoSimulado d;
         AjustesProtocolo a = fntAjustesPorDefecto();
         a.tipo = TipoProtocolo::Reclutamiento;
-        a.reclutamiento = {3, 2, c.maxima, 1};
+        a.reclutamiento = {c.inicio, 1, c.maxima, 1};
         ResultadoProtocolo r(a.tipo);
         EjecutorProtocolo e(a, d, r);
         QSignalSpy fin(&e, &EjecutorProtocolo::terminado);
         e.subInicia();
-        ASSERT_TRUE(esperaHasta([&] { return fin.count() > 0; }, 20000));
+        ASSERT_TRUE(esperaHasta([&] { return fin.count() > 0; }, 30000));
         EXPECT_TRUE(fin.takeFirst().at(0).toBool());
         EXPECT_EQ(r.fntMesetaAlcanzada(), c.bMeseta);
         int16_t mayor = 0;
@@ -263,9 +266,19 @@ TEST_F(Ejecutor, ElReclutamientoParaEnLaMesetaOEnSuTope) {
             EXPECT_TRUE(aj.intFrecuencia == 0 || aj.intFrecuencia == 1);
         }
         EXPECT_LE(fntVoltiosAmplitud(mayor), c.maxima);
-        EXPECT_EQ(r.pasos().size() < (c.bMeseta ? 11u : 4u), c.bMeseta);
-        if (!c.bMeseta) {
-            EXPECT_EQ(r.pasos().size(), 4u);
+        ASSERT_FALSE(r.pasos().empty());
+        if (c.bMeseta) {
+            EXPECT_LT(r.pasos().size(), c.pasosPlan);
+            // One step fewer had not reached it: the protocol stopped at the first step that did.
+            const SenalGrabacion senal = d.fntSenal();
+            ResultadoProtocolo antes(a.tipo);
+            for (std::size_t i = 0; i + 1 < r.pasos().size(); ++i) {
+                const PasoMedido& p = r.pasos()[i];
+                antes.subAnadePaso(senal, p.marca, p.lngInicio, p.lngFin);
+            }
+            EXPECT_FALSE(antes.fntMesetaAlcanzada());
+        } else {
+            EXPECT_EQ(r.pasos().size(), c.pasosPlan);
         }
         compruebaMarcas(d, r, a);
     }
