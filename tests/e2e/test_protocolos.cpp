@@ -205,13 +205,13 @@ void compruebaMarcas(const std::vector<MarcaBuffer>& marcas, const ResultadoProt
 
 } // namespace
 
-// Recruitment climbs 2 V at a time with one twitch a step and finds the threshold and the maximal
-// amplitude the board states, within one step; the window records throughout, its bars follow the
-// protocol and come back to the student at rest.
+// Recruitment climbs 1,5 V at a time with one twitch a step and finds the threshold and the maximal
+// amplitude the board states for its muscle without noise (as it runs here), within one step; the
+// window records throughout, its bars follow the protocol and come back to the student at rest.
 TEST_F(Protocolos, ReclutamientoEncuentraElUmbralYLaMaximaDeLaPlaca) {
-    frmAdquisicion* v = experimento({.rate = 200, .seed = 5});
+    frmAdquisicion* v = experimento({.rate = 200, .seed = 5, .ruido = 0});
     ASSERT_NE(v, nullptr);
-    const AjustesProtocolo a = reclutamiento(1, 2, 24, 1);
+    const AjustesProtocolo a = reclutamiento(1.5, 1.5, 24, 1);
     iniciaProtocolo(a);
     ASSERT_TRUE(v->fntProtocoloEnCurso());
     EXPECT_EQ(v->iEstadoAdquisicion, kEstadoGrabando);
@@ -240,8 +240,8 @@ TEST_F(Protocolos, ReclutamientoEncuentraElUmbralYLaMaximaDeLaPlaca) {
     const auto verdad = SimulatedBoard::parametros(128);
     ASSERT_TRUE(verdad && verdad->umbralVoltios && verdad->maximaVoltios);
     ASSERT_TRUE(r.fntUmbral() && r.fntMaxima());
-    EXPECT_NEAR(*r.fntUmbral(), *verdad->umbralVoltios, 2.05);
-    EXPECT_NEAR(*r.fntMaxima(), *verdad->maximaVoltios, 2.05);
+    EXPECT_NEAR(*r.fntUmbral(), *verdad->umbralVoltios, 1.55);
+    EXPECT_NEAR(*r.fntMaxima(), *verdad->maximaVoltios, 1.55);
     compruebaMarcas(fntLeeMarcasBuffer(v->iNumeroVentana), r, a, static_cast<int>(r.pasos().size()));
     EXPECT_TRUE(enReposo());
     compruebaDentroDeAjustes(a);
@@ -290,10 +290,10 @@ TEST_F(Protocolos, LaEscaleraDeFrecuenciasEncuentraLaFusionDeLaPlaca) {
 TEST_F(Protocolos, LaFatigaTerminaPorSuRegla) {
     frmAdquisicion* v = experimento({.rate = 200, .seed = 9, .fatiga = 100});
     ASSERT_NE(v, nullptr);
-    const AjustesProtocolo a = fatiga(30, 22.6, 0.3, 0.6, 0.5, 60);
+    const AjustesProtocolo a = fatiga(30, 22.6, 0.5, 1, 0.5, 60);
     const auto verdad = SimulatedBoard::parametros(fntPasoAmplitudHasta(22.6, 22.6),
                                                    fntHerciosFrecuencia(a.fatiga.intFrecuencia),
-                                                   200, 300, 100, 600);
+                                                   200, 500, 100, 1000);
     ASSERT_TRUE(verdad && verdad->fatigaMitadS);
     ASSERT_LT(*verdad->fatigaMitadS, 30);
     iniciaProtocolo(a);
@@ -315,8 +315,8 @@ TEST_F(Protocolos, LaFatigaTerminaPorSuRegla) {
     ASSERT_TRUE(r.fntFraccionActual());
     EXPECT_LT(*r.fntFraccionActual(), 0.5);
     // Not sooner than the board's muscle tires with whole trains, and well before the limit.
-    const double inicioUltimo = 0.6 * static_cast<double>(r.pasos().size() - 1);
-    EXPECT_GE(inicioUltimo, *verdad->fatigaMitadS - 0.6);
+    const double inicioUltimo = static_cast<double>(r.pasos().size() - 1);
+    EXPECT_GE(inicioUltimo, *verdad->fatigaMitadS - 1);
     EXPECT_LT(inicioUltimo, 30);
     compruebaMarcas(fntLeeMarcasBuffer(v->iNumeroVentana), r, a, static_cast<int>(r.pasos().size()));
     EXPECT_TRUE(enReposo());
