@@ -260,7 +260,8 @@ TEST_F(Protocolos, LaEscaleraDeFrecuenciasEncuentraLaFusionDeLaPlaca) {
     ASSERT_NE(v, nullptr);
     // Trains of a second: their last half is past the rise of the force even though the board takes
     // each setting a little after the recording has it.
-    const AjustesProtocolo a = sumacion(22.6, 1, 0.5, {10, 20, 24, 27, 30, 33, 36, 41});
+    // The default ladder's steps above 1 Hz.
+    const AjustesProtocolo a = sumacion(22.6, 1, 0.5, {5, 10, 15, 20, 30, 40, 50});
     iniciaProtocolo(a);
     ASSERT_TRUE(v->fntProtocoloEnCurso());
     ASSERT_TRUE(esperaFin(v, 60000));
