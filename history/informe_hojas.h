@@ -222,6 +222,22 @@ inline QString numeroEje(double valor, double paso) {
     return QLocale().toString(valor, 'f', decimales);
 }
 
+// A graph's axes on a sheet: the ranges with their round steps and titles, and the box they frame
+// (in the writer's units), and where a value goes in it.
+struct EjesGrafico {
+    double x0 = 0.0, x1 = 1.0, pasoX = 1.0;
+    double y0 = 0.0, y1 = 1.0, pasoY = 1.0;
+    QString strTituloX, strTituloY;
+    QRectF caja;
+    double aX(double x) const { return caja.left() + (x - x0) / (x1 - x0) * caja.width(); }
+    double aY(double y) const { return caja.bottom() - (y - y0) / (y1 - y0) * caja.height(); }
+};
+// Room the y axis' numbers and title take at the left of the box, and the x axis' under it.
+double margenEjeY(Hojas& h, const EjesGrafico& e);
+double margenEjeX(Hojas& h);
+// The y axis' grid and numbers, the x axis' ticks and numbers, and both titles, around e.caja.
+void dibujaEjes(Hojas& h, const EjesGrafico& e);
+
 // The graph of the whole recording under its heading; nothing for an empty recording.
 void registroCompleto(Hojas& h, const RegistroInforme& r);
 

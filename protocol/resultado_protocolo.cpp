@@ -475,7 +475,7 @@ QString ResultadoProtocolo::fntTituloEjeX() const {
 }
 
 QString ResultadoProtocolo::fntTituloEjeY() const {
-    return fntTituloFuerza(calibracion_);
+    return QStringLiteral("Fuerza sobre base (") + fntTextoUnidad(calibracion_) + QStringLiteral(")");
 }
 
 // --- Rebuilding from a saved recording ---

@@ -129,8 +129,8 @@ public:
     bool fntExporta(const QString& strRuta, const QString& strPunto,
                     const QString& strSeparacion) const;
 
-    // The curve's axes: "Amplitud (V)", "Frecuencia (Hz)" or "Tiempo (s)"; the force as the
-    // recording's force axis is titled ("Fuerza", "Fuerza (g)").
+    // The curve's axes: "Amplitud (V)", "Frecuencia (Hz)" or "Tiempo (s)"; the force above the
+    // base in the recording's unit ("Fuerza sobre base (V)", "Fuerza sobre base (g)").
     QString fntTituloEjeX() const;
     QString fntTituloEjeY() const;
 

@@ -299,7 +299,7 @@ TEST_F(ResultadoProtocoloTest, TextosDeLasCifras) {
     s.subAnadePaso(t.senal, {TipoProtocolo::SumacionTetanos, 1, 30, 213}, 0, t.posicion());
     EXPECT_EQ(s.fntTextosCifras(),
               QStringList({QStringLiteral("Fusión: 30 Hz"), QStringLiteral("Fuerza máxima: 250,0 g")}));
-    EXPECT_EQ(s.fntTituloEjeY(), QStringLiteral("Fuerza (g)"));
+    EXPECT_EQ(s.fntTituloEjeY(), QStringLiteral("Fuerza sobre base (g)"));
     EXPECT_EQ(s.fntTituloEjeX(), QStringLiteral("Frecuencia (Hz)"));
 }
 

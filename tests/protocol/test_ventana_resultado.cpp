@@ -56,7 +56,7 @@ TEST_F(VentanaResultado, LaCurvaYLasCifrasSiguenALosPasos) {
     ventana->show();
     EXPECT_EQ(ventana->windowTitle(), QString::fromUtf8("Sumación y tétanos - rana 1"));
     EXPECT_EQ(ventana->grfCurva->xAxis->label(), QStringLiteral("Frecuencia (Hz)"));
-    EXPECT_EQ(ventana->grfCurva->yAxis->label(), QStringLiteral("Fuerza"));
+    EXPECT_EQ(ventana->grfCurva->yAxis->label(), QStringLiteral("Fuerza sobre base (V)"));
     // Nothing to copy yet.
     EXPECT_TRUE(puntos(ventana->grfCurva->graph(0)).empty());
     EXPECT_FALSE(ventana->btnCopiar->isEnabled());
