@@ -4,6 +4,7 @@
 #include "acquisition/grabacion_adquisicion.h"
 #include "acquisition/graficos_adquisicion.h"
 #include "acquisition/panel_estimulo.h"
+#include "acquisition/protocolo_adquisicion.h"
 #include "widgets/estilos.h"
 #include "recording/formatos.h"
 #include "acquisition/frm_calibracion.h"
@@ -73,6 +74,10 @@ void frmAdquisicion::subConstruyeControles() {
     lblFuerza = fraTira->lblFuerza;
     txtComentario = fraTira->txtComentario;
     connect(txtComentario, &QLineEdit::returnPressed, this, &frmAdquisicion::txtComentario_Enter);
+
+    // A guided protocol's status line, under the strip while a protocol runs.
+    protocolo_ = std::make_unique<ProtocoloAdquisicion>(*this, t(kAltoGraficos + kAltoTira),
+                                                        t(11850), t(kAltoLineaProtocolo));
 
     tmrLectura = new QTimer(this);
     tmrLectura->setObjectName(QStringLiteral("tmrLectura"));

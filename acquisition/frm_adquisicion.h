@@ -21,6 +21,7 @@
 class GrabacionAdquisicion;
 class GraficosAdquisicion;
 class PanelEstimulo;
+class ProtocoloAdquisicion;
 class QLabel;
 class QTimer;
 
@@ -30,6 +31,7 @@ class frmAdquisicion : public frmVentanaHija {
     friend class PanelEstimulo;
     friend class GrabacionAdquisicion;
     friend class GraficosAdquisicion;
+    friend class ProtocoloAdquisicion;
 public:
     // Creates the window and runs its load sequence.
     explicit frmAdquisicion(QWidget* parent = nullptr);
@@ -59,6 +61,10 @@ public:
     void evRecibeMuestras(std::span<MuestraPlaca> muestras) override;
     void evGrabaHistorico() override;
     GrabacionFinal fntGrabaAlTerminar(const QString& strCarpeta) override;
+    void evProtocoloGuiado() override;
+    bool fntProtocoloEnCurso() const override;
+    // The guided protocols of this window: the one running, the results of each run.
+    ProtocoloAdquisicion& protocolo() { return *protocolo_; }
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
@@ -80,6 +86,8 @@ private:
     void tmrLectura_Timer();
     // Height of the strip under the graphs, in twips.
     static constexpr int kAltoTira = 480;
+    // Height of the status line a guided protocol adds under the strip while it runs, in twips.
+    static constexpr int kAltoLineaProtocolo = 420;
     // Makes the force readout wide enough for any value the board can give in the window's unit.
     void subAjustaAnchoLecturaFuerza();
     // Makes a calibration (or none) this window's: the force range follows it into the new scale,
@@ -152,6 +160,8 @@ private:
     std::unique_ptr<GraficosAdquisicion> graficos_;
     std::unique_ptr<PanelEstimulo> panelEstimulo_;
     std::unique_ptr<GrabacionAdquisicion> grabacion_;
+    // A guided protocol run in the window, and its status line (gone before the parts it uses).
+    std::unique_ptr<ProtocoloAdquisicion> protocolo_;
 
     // Controls.
     QWidget* areaGraficos = nullptr; // where the chart page goes

@@ -5,6 +5,7 @@
 #include "acquisition/grabacion_adquisicion.h"
 #include "acquisition/graficos_adquisicion.h"
 #include "acquisition/panel_estimulo.h"
+#include "acquisition/protocolo_adquisicion.h"
 #include "widgets/estilos.h"
 #include "recording/formatos.h"
 #include "charting_kit/charting_kit.h"
@@ -34,7 +35,8 @@ bool frmAdquisicion::bPropiedad() const {
 void frmAdquisicion::subHabilitaBarras(bool bHabilita) {
     // Comments are typed while the window runs or records (the state is set before this runs).
     txtComentario->setEnabled(fntRecibeMuestras(iEstadoAdquisicion));
-    panelEstimulo_->subHabilitaBarras(bHabilita);
+    // While a guided protocol runs the bars follow it and are not the student's.
+    panelEstimulo_->subHabilitaBarras(bHabilita && !fntProtocoloEnCurso());
 }
 
 void frmAdquisicion::subRefrescaDisponibilidad() {
@@ -105,6 +107,8 @@ int16_t frmAdquisicion::intGrabaInciaAdquisicion() {
 
 void frmAdquisicion::evDetieneAdquisicion() {
     subEntregaRecibidos();
+    // A guided protocol ends first, with the board at rest through the bars.
+    protocolo_->subDetiene();
     iEstadoAdquisicion = fntEstadoSiguiente(OrdenAdquisicion::Detiene, iEstadoAdquisicion);
     tmrSegundo->stop();
     if (IVentanaPrincipal* principal = fntVentanaPrincipal()) {
@@ -113,10 +117,20 @@ void frmAdquisicion::evDetieneAdquisicion() {
     subHabilitaBarras(true);
 }
 
+void frmAdquisicion::evProtocoloGuiado() {
+    protocolo_->evProtocoloGuiado();
+}
+
+bool frmAdquisicion::fntProtocoloEnCurso() const {
+    return protocolo_ != nullptr && protocolo_->fntEnCurso();
+}
+
 void frmAdquisicion::subPara() {
     // From this moment nothing more is taken or stored, and the board is let go of (its rest
-    // sequence queued). What arrived up to now is still taken.
+    // sequence queued). What arrived up to now is still taken; a guided protocol ends first,
+    // closed in the recording.
     subEntregaRecibidos();
+    protocolo_->subDetiene();
     tmrSegundo->stop();
     const bool bTeniaPlaca = bPropiedad();
     iEstadoAdquisicion = fntEstadoSiguiente(OrdenAdquisicion::Para, iEstadoAdquisicion);

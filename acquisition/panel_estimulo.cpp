@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 PanelEstimulo::PanelEstimulo(frmAdquisicion& ventana, const std::function<int(double)>& t)
     : ventana_(ventana) {
@@ -83,6 +84,26 @@ void PanelEstimulo::subReinicia() {
     marcasEstimulo_.subReinicia(ventana_.intValorFrecuencia, ventana_.intValorAmplitud);
     subFijaAjusteBarra(vscAmplitud, 0);
     subFijaAjusteBarra(vscFrecuencia, 0);
+}
+
+bool PanelEstimulo::fntFijaAjuste(int16_t intFrecuencia, int16_t intAmplitud) {
+    if (ventana_.bCerrada) {
+        return false;
+    }
+    ventana_.intValorFrecuencia = intFrecuencia;
+    ventana_.intValorAmplitud = intAmplitud;
+    {
+        const QSignalBlocker bloqueoFrecuencia(vscFrecuencia);
+        const QSignalBlocker bloqueoAmplitud(vscAmplitud);
+        subFijaAjusteBarra(vscFrecuencia, intFrecuencia);
+        subFijaAjusteBarra(vscAmplitud, intAmplitud);
+    }
+    lblFrecuencia->setText(fntTextoFrecuencia(intFrecuencia));
+    lblAmplitud->setText(fntTextoAmplitud(intAmplitud));
+    marcasEstimulo_.subReinicia(intFrecuencia, intAmplitud);
+    const bool bPuede = fntPuedeEstimular();
+    subFijaEstimulo(vscFrecuencia);
+    return bPuede;
 }
 
 std::optional<MarcasEstimulo::Marca> PanelEstimulo::fntMarcaDebida(uint32_t lngAhora) {

@@ -29,6 +29,11 @@ public:
     // Stimulation back to rest: a change still settling is forgotten, the way back is marked
     // anew, and each bar whose value changes queues its commands.
     void subReinicia();
+    // The stimulation set from elsewhere than the bars (a guided protocol): both bars and their
+    // readouts follow it, and its commands are queued as a move of the frequency bar queues them.
+    // The change gets no automatic mark (whoever set it marks it). False when the window may not
+    // stimulate now.
+    bool fntFijaAjuste(int16_t intFrecuencia, int16_t intAmplitud);
     // A settled stimulation change, due for its mark at lngAhora.
     std::optional<MarcasEstimulo::Marca> fntMarcaDebida(uint32_t lngAhora);
     // The bars stop for good: the mark of a change still settling, at once.

@@ -48,6 +48,9 @@ public:
     virtual void evCalibraFuerza() {}
     // "Añadir Marca": the focus to the window's comment field.
     virtual void evAnadeMarca() {}
+    // "Protocolo Guiado…": a guided protocol chosen and run in the window, and whether one runs.
+    virtual void evProtocoloGuiado() {}
+    virtual bool fntProtocoloEnCurso() const { return false; }
     // "Ir a Marca…": the list of a recording's marks, to jump to the page of one.
     virtual void evListaMarcas() {}
     // Measuring contractions and the report (history windows).

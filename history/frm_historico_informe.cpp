@@ -66,8 +66,10 @@ void frmHistoricoAdquisicion::evInformePdf() {
     datos.strCalibracion = fntTextoCalibracionInforme(documento_->calibracion());
     datos.lPagina = lPagina;
     subTablaInforme(documento_->tabla(), datos);
-    datos.registro = fntRegistroInforme(fntLeeSenal(iNumeroVentana), fntLeeMarcasBuffer(iNumeroVentana),
-                                        &documento_->tabla());
+    const SenalGrabacion senal = fntLeeSenal(iNumeroVentana);
+    const std::vector<MarcaBuffer> marcas = fntLeeMarcasBuffer(iNumeroVentana);
+    datos.registro = fntRegistroInforme(senal, marcas, &documento_->tabla());
+    datos.protocolos = fntCurvasProtocoloInforme(senal, marcas);
     // On paper every axis of the page says what it measures and in what unit; the screen keeps
     // its own titles.
     const std::optional<Calibracion> calibracion = documento_->calibracion();

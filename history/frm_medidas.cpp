@@ -1,13 +1,11 @@
 #include "history/frm_medidas.h"
 
-#include "widgets/frm_formato_grabacion.h"
+#include "widgets/exportacion.h"
 #include "common/dialogos.h"
-#include "common/mod_global.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -149,36 +147,15 @@ void frmMedidas::btnCopiar_Click() {
 }
 
 void frmMedidas::btnExportar_Click() {
-    PeticionFichero peticion;
-    peticion.padre = this;
-    peticion.guardar = true;
-    peticion.titulo = QStringLiteral("Exportar Medidas");
-    peticion.carpetaInicial =
-        !strDirectorioDatos.isEmpty() && QDir(strDirectorioDatos).exists() ? strDirectorioDatos
-                                                                          : QDir::homePath();
-    peticion.nombreInicial = strNombreGrabacion_ + QStringLiteral(" medidas.txt");
-    peticion.filtro = QStringLiteral("Texto (*.txt)");
-    QString strRuta = fntDialogoFichero(peticion);
-    if (strRuta.isEmpty()) {
+    const auto exportacion = fntPideExportacion(this, QStringLiteral("Exportar Medidas"),
+                                                strNombreGrabacion_ + QStringLiteral(" medidas.txt"));
+    if (!exportacion) {
         return;
     }
-    if (QFileInfo(strRuta).suffix().isEmpty()) {
-        strRuta += QStringLiteral(".txt");
-    }
-
-    // The recordings' format dialog; it starts at the user's own decimal point.
-    frmFormatoGrabacion formato(this);
-    formato.setWindowTitle(QStringLiteral("Formato Exportación"));
-    if (QLocale().decimalPoint() == QStringLiteral(".")) {
-        formato.strPuntoDecimal = QStringLiteral(".");
-        formato.strSeparacion = QStringLiteral(",");
-    }
-    if (!fntEjecutaModal(formato, this).sigue() || formato.bSalidaVentana) {
-        return;
-    }
-    if (!tabla().fntExporta(strRuta, formato.strPuntoDecimal, formato.strSeparacion)) {
+    if (!tabla().fntExporta(exportacion->strRuta, exportacion->strPuntoDecimal,
+                            exportacion->strSeparacion)) {
         subMensajeError(this, QStringLiteral("Error: No se han podido exportar las medidas a ") +
-                                  QDir::toNativeSeparators(strRuta));
+                                  QDir::toNativeSeparators(exportacion->strRuta));
     }
 }
 

@@ -361,6 +361,8 @@ bool fntEscribeInforme(const QString& strRuta, const DatosInforme& datosInforme,
         graficos(hojas, datosInforme.lPagina);
         registroCompleto(hojas, datosInforme.registro);
         Tabla(hojas, datosInforme.strTitulosTabla, datosInforme.filasTabla).dibuja();
+        for (const CurvaProtocoloInforme& curva : datosInforme.protocolos)
+            curvaProtocolo(hojas, curva);
         pintor.end();
     }
     if (!archivo.commit())

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // The whole recording, for its graph: every sample's force against its time, the marks, and the
@@ -33,6 +34,22 @@ struct RegistroInforme {
 RegistroInforme fntRegistroInforme(const SenalGrabacion& senal, const std::vector<MarcaBuffer>& marcas,
                                    const TablaMedidas* tabla);
 
+// A guided protocol held by the recording, for a sheet of its own: its name, its figures, the
+// titles of its curve's axes and the curve's points (the force of each step, and the plateau of
+// the trains that have one), as its result window shows them.
+struct CurvaProtocoloInforme {
+    QString strTitulo;
+    QStringList strCifras;
+    QString strEjeX;
+    QString strEjeY;
+    std::vector<std::pair<double, double>> fuerza;
+    std::vector<std::pair<double, double>> meseta;
+};
+// The protocols of a recording, rebuilt from its samples and the marks of their steps; none when it
+// holds no step marks.
+std::vector<CurvaProtocoloInforme> fntCurvasProtocoloInforme(const SenalGrabacion& senal,
+                                                            const std::vector<MarcaBuffer>& marcas);
+
 // What the report shows, as the caller words it.
 struct DatosInforme {
     QString strExperimento; // the experiment text; may run over several lines
@@ -49,6 +66,8 @@ struct DatosInforme {
     // the right, the rest to the left.
     QStringList strTitulosTabla;
     QList<QStringList> filasTabla;
+    // The guided protocols, a sheet each after the table.
+    std::vector<CurvaProtocoloInforme> protocolos;
 };
 
 // Writes the report to strRuta. The file appears whole or not at all: it is written beside the

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QMarginsF>
 #include <QPainter>
 #include <QPdfWriter>
@@ -17,6 +18,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace informe_pdf {
@@ -200,7 +202,46 @@ inline double altoSeccion(Hojas& h) {
     return QFontMetricsF(fntFuenteArial(12, true), h.dispositivo()).height() + h.mm(2.5);
 }
 
+// A round step for about n divisions of a range: 1, 2 or 5 times a power of ten.
+inline double pasoRedondo(double rango, int n) {
+    if (!(rango > 0))
+        return 1.0;
+    const double bruto = rango / n;
+    const double potencia = std::pow(10.0, std::floor(std::log10(bruto)));
+    for (const double m : {1.0, 2.0, 5.0})
+        if (bruto <= m * potencia)
+            return m * potencia;
+    return 10.0 * potencia;
+}
+
+// An axis' number with the decimals its step needs, in the locale's decimal mark.
+inline QString numeroEje(double valor, double paso) {
+    const int decimales = std::clamp(-static_cast<int>(std::floor(std::log10(paso) + 1e-9)), 0, 6);
+    if (std::fabs(valor) < paso * 1e-6)
+        valor = 0.0;
+    return QLocale().toString(valor, 'f', decimales);
+}
+
+// A graph's axes on a sheet: the ranges with their round steps and titles, and the box they frame
+// (in the writer's units), and where a value goes in it.
+struct EjesGrafico {
+    double x0 = 0.0, x1 = 1.0, pasoX = 1.0;
+    double y0 = 0.0, y1 = 1.0, pasoY = 1.0;
+    QString strTituloX, strTituloY;
+    QRectF caja;
+    double aX(double x) const { return caja.left() + (x - x0) / (x1 - x0) * caja.width(); }
+    double aY(double y) const { return caja.bottom() - (y - y0) / (y1 - y0) * caja.height(); }
+};
+// Room the y axis' numbers and title take at the left of the box, and the x axis' under it.
+double margenEjeY(Hojas& h, const EjesGrafico& e);
+double margenEjeX(Hojas& h);
+// The y axis' grid and numbers, the x axis' ticks and numbers, and both titles, around e.caja.
+void dibujaEjes(Hojas& h, const EjesGrafico& e);
+
 // The graph of the whole recording under its heading; nothing for an empty recording.
 void registroCompleto(Hojas& h, const RegistroInforme& r);
+
+// A guided protocol on a sheet of its own: its heading, its figures and its curve.
+void curvaProtocolo(Hojas& h, const CurvaProtocoloInforme& c);
 
 } // namespace informe_pdf

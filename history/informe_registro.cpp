@@ -23,25 +23,6 @@ const QColor kColorTrazo(0x1f, 0x3f, 0x9f);
 const QColor kColorMarca(0x70, 0x70, 0x70);
 const QColor kColorContraccion(0xb0, 0x30, 0x20);
 
-// A round step for about n divisions of a range: 1, 2 or 5 times a power of ten.
-double pasoRedondo(double rango, int n) {
-    if (!(rango > 0))
-        return 1.0;
-    const double bruto = rango / n;
-    const double potencia = std::pow(10.0, std::floor(std::log10(bruto)));
-    for (const double m : {1.0, 2.0, 5.0})
-        if (bruto <= m * potencia)
-            return m * potencia;
-    return 10.0 * potencia;
-}
-
-QString numeroEje(double valor, double paso) {
-    const int decimales = std::clamp(-static_cast<int>(std::floor(std::log10(paso) + 1e-9)), 0, 6);
-    if (std::fabs(valor) < paso * 1e-6)
-        valor = 0.0;
-    return QLocale().toString(valor, 'f', decimales);
-}
-
 // Where each sample goes along the time axis: its own time, plus what the stretches before it
 // lasted when it belongs to a stretch recorded after a pause.
 std::vector<double> tiemposSeguidos(const std::vector<double>& tiempo) {
@@ -57,7 +38,64 @@ std::vector<double> tiemposSeguidos(const std::vector<double>& tiempo) {
     return x;
 }
 
+QFont fuenteNumerosEje() {
+    return fntFuenteArial(8, false);
+}
+QFont fuenteTitulosEje() {
+    return fntFuenteArial(9, false);
+}
+
 } // namespace
+
+double margenEjeY(Hojas& h, const EjesGrafico& e) {
+    const QFontMetricsF mNumeros(fuenteNumerosEje(), h.dispositivo());
+    const QFontMetricsF mTitulos(fuenteTitulosEje(), h.dispositivo());
+    double anchoNumeros = 0.0;
+    for (double v = std::ceil(e.y0 / e.pasoY) * e.pasoY; v <= e.y1 + e.pasoY * 1e-9; v += e.pasoY)
+        anchoNumeros = std::max(anchoNumeros, mNumeros.horizontalAdvance(numeroEje(v, e.pasoY)));
+    return mTitulos.height() + h.mm(2.0) + anchoNumeros + h.mm(1.5);
+}
+
+double margenEjeX(Hojas& h) {
+    return QFontMetricsF(fuenteNumerosEje(), h.dispositivo()).height() +
+           QFontMetricsF(fuenteTitulosEje(), h.dispositivo()).height() + h.mm(2.5);
+}
+
+void dibujaEjes(Hojas& h, const EjesGrafico& e) {
+    QPainter& p = h.pintor();
+    p.save();
+    const QFontMetricsF mNumeros(fuenteNumerosEje(), h.dispositivo());
+    const QFontMetricsF mTitulos(fuenteTitulosEje(), h.dispositivo());
+    const QRectF& caja = e.caja;
+    p.setFont(fuenteNumerosEje());
+    for (double v = std::ceil(e.y0 / e.pasoY) * e.pasoY; v <= e.y1 + e.pasoY * 1e-9; v += e.pasoY) {
+        const double y = e.aY(v);
+        p.setPen(QPen(QColor(0xdd, 0xdd, 0xdd), h.puntos(0.4)));
+        p.drawLine(QPointF(caja.left(), y), QPointF(caja.right(), y));
+        p.setPen(kColorTexto);
+        p.drawText(QRectF(0.0, y - mNumeros.height() / 2, caja.left() - h.mm(1.5), mNumeros.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, numeroEje(v, e.pasoY));
+    }
+    for (double v = std::ceil(e.x0 / e.pasoX) * e.pasoX; v <= e.x1 + e.pasoX * 1e-9; v += e.pasoX) {
+        const double xx = e.aX(v);
+        p.setPen(QPen(kColorTexto, h.puntos(0.6)));
+        p.drawLine(QPointF(xx, caja.bottom()), QPointF(xx, caja.bottom() + h.mm(1.0)));
+        const QString texto = numeroEje(v, e.pasoX);
+        const double ancho = mNumeros.horizontalAdvance(texto);
+        p.drawText(QRectF(xx - ancho, caja.bottom() + h.mm(1.0), 2 * ancho, mNumeros.height()),
+                   Qt::AlignHCenter | Qt::AlignTop, texto);
+    }
+    p.setFont(fuenteTitulosEje());
+    p.setPen(kColorTexto);
+    p.drawText(QRectF(caja.left(), caja.bottom() + h.mm(1.5) + mNumeros.height(), caja.width(),
+                      mTitulos.height()),
+               Qt::AlignHCenter | Qt::AlignTop, e.strTituloX);
+    p.translate(0.0, caja.center().y());
+    p.rotate(-90.0);
+    p.drawText(QRectF(-caja.height() / 2, 0.0, caja.height(), mTitulos.height()),
+               Qt::AlignHCenter | Qt::AlignTop, e.strTituloY);
+    p.restore();
+}
 
 void registroCompleto(Hojas& h, const RegistroInforme& r) {
     const size_t n = std::min(r.tiempo.size(), r.fuerza.size());
@@ -70,11 +108,7 @@ void registroCompleto(Hojas& h, const RegistroInforme& r) {
 
     QPainter& p = h.pintor();
     p.save();
-    const QFont fuenteNumeros = fntFuenteArial(8, false);
-    const QFont fuenteTitulos = fntFuenteArial(9, false);
     const QFont fuenteMarcas = fntFuenteArial(6.5, false);
-    const QFontMetricsF mNumeros(fuenteNumeros, h.dispositivo());
-    const QFontMetricsF mTitulos(fuenteTitulos, h.dispositivo());
     const QFontMetricsF mMarcas(fuenteMarcas, h.dispositivo());
 
     const std::vector<double> x = tiemposSeguidos(r.tiempo);
@@ -90,47 +124,16 @@ void registroCompleto(Hojas& h, const RegistroInforme& r) {
 
     // The plot's box: the numbers and titles of the axes outside it, above it a row for the marks'
     // texts and two for the contractions' numbers.
-    double anchoNumerosY = 0.0;
-    for (double v = std::ceil(y0 / pasoY) * pasoY; v <= y1 + pasoY * 1e-9; v += pasoY)
-        anchoNumerosY = std::max(anchoNumerosY, mNumeros.horizontalAdvance(numeroEje(v, pasoY)));
-    const double izquierda = mTitulos.height() + h.mm(2.0) + anchoNumerosY + h.mm(1.5);
+    EjesGrafico ejes{x0, x1, pasoX, y0, y1, pasoY, QStringLiteral("Tiempo (s)"), r.strTituloFuerza, {}};
+    const double izquierda = margenEjeY(h, ejes);
     const double arriba = 3 * mMarcas.height() + h.mm(1.0);
-    const double abajo = mNumeros.height() + mTitulos.height() + h.mm(2.5);
-    const QRectF caja(izquierda, h.y() + arriba, h.ancho() - izquierda - h.mm(2.0),
-                      h.mm(kAltoRegistroMm) - arriba - abajo);
-    const auto aX = [&](double t) { return caja.left() + (t - x0) / (x1 - x0) * caja.width(); };
-    const auto aY = [&](double f) { return caja.bottom() - (f - y0) / (y1 - y0) * caja.height(); };
-
-    // Grid, numbers and titles of the axes.
-    p.setFont(fuenteNumeros);
-    for (double v = std::ceil(y0 / pasoY) * pasoY; v <= y1 + pasoY * 1e-9; v += pasoY) {
-        const double y = aY(v);
-        p.setPen(QPen(QColor(0xdd, 0xdd, 0xdd), h.puntos(0.4)));
-        p.drawLine(QPointF(caja.left(), y), QPointF(caja.right(), y));
-        p.setPen(kColorTexto);
-        p.drawText(QRectF(0.0, y - mNumeros.height() / 2, izquierda - h.mm(1.5), mNumeros.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, numeroEje(v, pasoY));
-    }
-    for (double v = std::ceil(x0 / pasoX) * pasoX; v <= x1 + pasoX * 1e-9; v += pasoX) {
-        const double xx = aX(v);
-        p.setPen(QPen(kColorTexto, h.puntos(0.6)));
-        p.drawLine(QPointF(xx, caja.bottom()), QPointF(xx, caja.bottom() + h.mm(1.0)));
-        const QString texto = numeroEje(v, pasoX);
-        const double ancho = mNumeros.horizontalAdvance(texto);
-        p.drawText(QRectF(xx - ancho, caja.bottom() + h.mm(1.0), 2 * ancho, mNumeros.height()),
-                   Qt::AlignHCenter | Qt::AlignTop, texto);
-    }
-    p.setFont(fuenteTitulos);
-    p.setPen(kColorTexto);
-    p.drawText(QRectF(caja.left(), caja.bottom() + h.mm(1.5) + mNumeros.height(), caja.width(),
-                      mTitulos.height()),
-               Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Tiempo (s)"));
-    p.save();
-    p.translate(0.0, caja.center().y());
-    p.rotate(-90.0);
-    p.drawText(QRectF(-caja.height() / 2, 0.0, caja.height(), mTitulos.height()),
-               Qt::AlignHCenter | Qt::AlignTop, r.strTituloFuerza);
-    p.restore();
+    const double abajo = margenEjeX(h);
+    ejes.caja = QRectF(izquierda, h.y() + arriba, h.ancho() - izquierda - h.mm(2.0),
+                       h.mm(kAltoRegistroMm) - arriba - abajo);
+    const QRectF& caja = ejes.caja;
+    const auto aX = [&ejes](double t) { return ejes.aX(t); };
+    const auto aY = [&ejes](double f) { return ejes.aY(f); };
+    dibujaEjes(h, ejes);
 
     // The marks: dashed lines, their texts above the box where there is room for them.
     p.setFont(fuenteMarcas);

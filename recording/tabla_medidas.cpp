@@ -18,16 +18,6 @@ ColumnaMedida columna(int c) {
     return static_cast<ColumnaMedida>(c);
 }
 
-// The number with its decimals and the decimal point; a value that rounds to zero has no sign.
-QString textoNumero(double valor, int decimales, const QString& strPunto) {
-    if (std::round(std::fabs(valor) * std::pow(10.0, decimales)) == 0.0) {
-        valor = 0.0;
-    }
-    QString texto = QLocale::c().toString(valor, 'f', decimales);
-    texto.replace(QLatin1Char('.'), strPunto);
-    return texto;
-}
-
 // A field as the recording file writes it; a typed text (a mark) as it writes its marks, so that
 // no spreadsheet takes it for a formula.
 QByteArray campo(const QString& texto, char separacion, bool bTextoEscrito) {
@@ -38,30 +28,68 @@ QByteArray campo(const QString& texto, char separacion, bool bTextoEscrito) {
     return QByteArray(escrito.data(), qsizetype(escrito.size()));
 }
 
-// One line of fields, each through campo(), ended by a line feed; the cells of the marks are typed
-// texts.
-QByteArray linea(const QStringList& campos, char separacion, bool bFilaDeCeldas) {
+// One line of fields, each through campo(), ended by a line feed; the cells of the columns given
+// are typed texts.
+QByteArray linea(const QStringList& campos, char separacion, const QList<int>& columnasEscritas) {
     QByteArray texto;
     for (qsizetype c = 0; c < campos.size(); ++c) {
         if (c > 0) {
             texto += separacion;
         }
-        const bool bMarca = bFilaDeCeldas && columna(int(c)) == ColumnaMedida::Marca;
-        texto += campo(campos[c], separacion, bMarca);
+        texto += campo(campos[c], separacion, columnasEscritas.contains(int(c)));
     }
     return texto + '\n';
 }
 
-// Title row and rows.
-QByteArray lineas(const TablaMedidas& tabla, const QString& strPunto, char separacion) {
-    QByteArray texto = linea(tabla.fntTitulos(), separacion, false);
-    for (const QStringList& fila : tabla.fntCeldas(strPunto)) {
-        texto += linea(fila, separacion, true);
+const QList<int> kColumnasEscritas = {int(ColumnaMedida::Marca)};
+
+} // namespace
+
+QString fntNumeroCelda(double dblValor, int iDecimales, const QString& strPunto) {
+    if (std::round(std::fabs(dblValor) * std::pow(10.0, iDecimales)) == 0.0) {
+        dblValor = 0.0;
+    }
+    QString texto = QLocale::c().toString(dblValor, 'f', iDecimales);
+    texto.replace(QLatin1Char('.'), strPunto);
+    return texto;
+}
+
+QByteArray fntLineasTabla(const QStringList& titulos, const QList<QStringList>& filas,
+                          char cSeparacion, const QList<int>& columnasEscritas) {
+    QByteArray texto = linea(titulos, cSeparacion, {});
+    for (const QStringList& fila : filas) {
+        texto += linea(fila, cSeparacion, columnasEscritas);
     }
     return texto;
 }
 
-} // namespace
+QByteArray fntFicheroTabla(const QStringList& titulos, const QList<QStringList>& filas,
+                           const QString& strPunto, const QString& strSeparacion,
+                           const QList<int>& columnasEscritas) {
+    const bool puntoValido = strPunto == QStringLiteral(",") || strPunto == QStringLiteral(".");
+    const bool separacionValida =
+        strSeparacion == QStringLiteral(";") || strSeparacion == QStringLiteral(",");
+    if (!puntoValido || !separacionValida) {
+        return QByteArray();
+    }
+    return QByteArray(kMarcaUtf8) +
+           fntLineasTabla(titulos, filas, strSeparacion.at(0).toLatin1(), columnasEscritas);
+}
+
+bool fntEscribeFicheroExportado(const QString& strRuta, const QByteArray& texto) {
+    if (texto.isEmpty()) {
+        return false;
+    }
+    QSaveFile fichero(strRuta);
+    if (!fichero.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    if (fichero.write(texto) != texto.size()) {
+        fichero.cancelWriting();
+        return false;
+    }
+    return fichero.commit();
+}
 
 TablaMedidas::TablaMedidas(const std::optional<Calibracion>& calibracion)
     : calibracion_(calibracion) {}
@@ -203,7 +231,7 @@ QString TablaMedidas::fntCelda(int fila, int c, const QString& strPunto) const {
         return fntFila(fila).strMarca;
     }
     const std::optional<double> valor = fntValor(fila, c);
-    return valor ? textoNumero(*valor, fntDecimales(c), strPunto) : QString();
+    return valor ? fntNumeroCelda(*valor, fntDecimales(c), strPunto) : QString();
 }
 
 QString TablaMedidas::fntTituloEnLineas(int columna) const {
@@ -246,35 +274,20 @@ QList<QStringList> TablaMedidas::fntCeldas(const QString& strPunto) const {
 }
 
 QString TablaMedidas::fntTextoPortapapeles(const QString& strPunto) const {
-    return QString::fromUtf8(lineas(*this, strPunto, '\t'));
+    return QString::fromUtf8(
+        fntLineasTabla(fntTitulos(), fntCeldas(strPunto), '\t', kColumnasEscritas));
 }
 
 QByteArray TablaMedidas::fntTextoFichero(const QString& strPunto,
                                          const QString& strSeparacion) const {
-    const bool puntoValido = strPunto == QStringLiteral(",") || strPunto == QStringLiteral(".");
-    const bool separacionValida =
-        strSeparacion == QStringLiteral(";") || strSeparacion == QStringLiteral(",");
-    if (!puntoValido || !separacionValida) {
-        return QByteArray();
-    }
-    return QByteArray(kMarcaUtf8) + lineas(*this, strPunto, strSeparacion.at(0).toLatin1());
+    // The cells are written with the point asked for; an unknown one gives no file anyway.
+    return fntFicheroTabla(fntTitulos(), fntCeldas(strPunto), strPunto, strSeparacion,
+                           kColumnasEscritas);
 }
 
 bool TablaMedidas::fntExporta(const QString& strRuta, const QString& strPunto,
                               const QString& strSeparacion) const {
-    const QByteArray texto = fntTextoFichero(strPunto, strSeparacion);
-    if (texto.isEmpty()) {
-        return false;
-    }
-    QSaveFile fichero(strRuta);
-    if (!fichero.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    if (fichero.write(texto) != texto.size()) {
-        fichero.cancelWriting();
-        return false;
-    }
-    return fichero.commit();
+    return fntEscribeFicheroExportado(strRuta, fntTextoFichero(strPunto, strSeparacion));
 }
 
 // --- Model ---

@@ -96,6 +96,24 @@ private:
     std::vector<FilaMedida> filas_;
 };
 
+// A number as a cell of such a table: its decimals and the decimal point given, no group separator;
+// a value that rounds to zero has no sign.
+QString fntNumeroCelda(double dblValor, int iDecimales, const QString& strPunto);
+// Any table the program hands to a spreadsheet, as the table of measurements writes its own: the
+// titles and the rows, fields separated by cSeparacion and ended by line feeds, each written as
+// the recording file writes a field; the cells of the columns in columnasEscritas are texts the
+// program did not compute (marks), kept from being taken for a formula.
+QByteArray fntLineasTabla(const QStringList& titulos, const QList<QStringList>& filas,
+                          char cSeparacion, const QList<int>& columnasEscritas);
+// The export file of such a table: UTF-8 with the mark a spreadsheet recognises, then its lines
+// with the separator (";" or ","); empty for another decimal point (not "," or ".") or separator.
+QByteArray fntFicheroTabla(const QStringList& titulos, const QList<QStringList>& filas,
+                           const QString& strPunto, const QString& strSeparacion,
+                           const QList<int>& columnasEscritas);
+// Writes an export file, replacing an earlier one only once the new one is whole. False when the
+// text is empty or it could not be written.
+bool fntEscribeFicheroExportado(const QString& strRuta, const QByteArray& texto);
+
 // A table of measurements as a table view shows it: cells with the locale's decimal point,
 // numbers to the right, the column titles across the top (long ones in two lines) and the row
 // numbers down the side.

@@ -39,7 +39,7 @@ const std::array<DefinicionMenu, kNumeroTitulos>& fntDefinicionMenus() {
          "A&cciones",
          "menuAccionesAdquisicionOpciones",
          {"&Inicia Experimento", "&Detiene Experimento", "&Finaliza Experimento",
-          "&Graba e Inicia el Experimento", "-", "Añadir &Marca"}},
+          "&Graba e Inicia el Experimento", "-", "Añadir &Marca", "-", "Protocolo G&uiado…"}},
         {"menuAccionesHistorico",
          "A&cciones",
          "menuAccionesHistoricoOpciones",

@@ -51,6 +51,8 @@ constexpr Fila kTabla[] = {
     {opcion(kTituloAccionesAdquisicion, 3),  "hhOoOoo"},
     {opcion(kTituloAccionesAdquisicion, 4),  "hhsssss"},
     {opcion(kTituloAccionesAdquisicion, 5),  "hhoOooO"},
+    {opcion(kTituloAccionesAdquisicion, 6),  "hhsssss"},
+    {opcion(kTituloAccionesAdquisicion, 7),  "hhOOOoO"},
     {titulo(kTituloAccionesHistorico),       "hOhhhhh"},
     {opcion(kTituloAccionesHistorico, 0),    "hOhhhhh"},
     {opcion(kTituloAccionesHistorico, 1),    "hOhhhhh"},
@@ -128,7 +130,8 @@ int fntColumna(TipoVentana tipo, int16_t iEstadoAdquisicion) {
 } // namespace
 
 Distribucion fntDistribucion(TipoVentana tipo, int16_t iEstadoAdquisicion, bool bPropiedad,
-                             bool bPuertoAbierto, bool bOtraPropietaria, bool bCalibrable) {
+                             bool bPuertoAbierto, bool bOtraPropietaria, bool bCalibrable,
+                             bool bProtocolo) {
     Distribucion d;
     const int columna = fntColumna(tipo, iEstadoAdquisicion);
     for (const Fila& fila : kTabla) {
@@ -167,6 +170,9 @@ Distribucion fntDistribucion(TipoVentana tipo, int16_t iEstadoAdquisicion, bool 
         // Whatever window is in front, the port does not change under the window that owns it.
         d.opciones[kTituloHerramientas][2].habilitado = false;
         d.botones[10].habilitado = false;
+    }
+    if (bProtocolo) {
+        d.opciones[kTituloAccionesAdquisicion][kOpcionProtocoloGuiado].habilitado = false;
     }
     d.opciones[kTituloHerramientas][kOpcionCalibracion].habilitado = bCalibrable;
     if (bCalibrable && !d.titulos[kTituloHerramientas].habilitado) {

@@ -20,11 +20,13 @@ enum Titulo : int {
 };
 inline constexpr int kNumeroTitulos = 6;
 // Items of each title's item array.
-inline constexpr std::array<int, kNumeroTitulos> kNumeroOpciones = {12, 6, 6, 11, 1, 1};
+inline constexpr std::array<int, kNumeroTitulos> kNumeroOpciones = {12, 8, 6, 11, 1, 1};
 // "Acciones" → "Ir a Marca…" of a history window.
 inline constexpr int kOpcionListaMarcas = 5;
 // "Acciones" → "Añadir Marca" of an acquisition window.
 inline constexpr int kOpcionAnadeMarca = 5;
+// "Acciones" → "Protocolo Guiado…" of an acquisition window, after a separator.
+inline constexpr int kOpcionProtocoloGuiado = 7;
 // "Herramientas" → "Calibración…".
 inline constexpr int kOpcionCalibracion = 6;
 // "Herramientas" → "Medir Contracción" and "Medir Todas" of a history window.
@@ -72,6 +74,9 @@ struct Distribucion {
 // only while its samples arrive (bCalibrable: it runs or records). Where the table closes the
 // "Herramientas" title (a running or recording window in front), the title then opens with the
 // calibration as its only usable entry.
+//
+// A guided protocol is started in an acquisition window that is not finished, and not while one
+// runs in it (bProtocolo).
 Distribucion fntDistribucion(TipoVentana tipo, int16_t iEstadoAdquisicion, bool bPropiedad,
                              bool bPuertoAbierto, bool bOtraPropietaria = false,
-                             bool bCalibrable = false);
+                             bool bCalibrable = false, bool bProtocolo = false);

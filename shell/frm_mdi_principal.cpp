@@ -174,8 +174,9 @@ Distribucion frmMDIPrincipal::fntDistribucionPara(frmVentanaHija* ventana, int16
     const bool bOtra = propietaria != nullptr && propietaria != ventana;
     const bool bCalibrable = propietaria != nullptr && !salida_->estado().saliendo() &&
                              fntRecibeMuestras(propietaria->iEstadoAdquisicion);
+    const bool bProtocolo = ventana != nullptr && ventana->fntProtocoloEnCurso();
     return fntDistribucion(tipo, iEstado, bPropiedad, sesion_.puerto().PortOpen(), bOtra,
-                           bCalibrable);
+                           bCalibrable, bProtocolo);
 }
 
 Distribucion frmMDIPrincipal::fntDistribucionDe(frmVentanaHija* ventana) const {
@@ -378,6 +379,11 @@ void frmMDIPrincipal::menuAccionesAdquisicionOpciones_Click(int Index) {
     case kOpcionAnadeMarca:
         if (fntOrdenPermitida(fntVentanaActiva(), Index)) {
             fntVentanaActiva()->evAnadeMarca();
+        }
+        break;
+    case kOpcionProtocoloGuiado:
+        if (fntOrdenPermitida(fntVentanaActiva(), Index)) {
+            fntVentanaActiva()->evProtocoloGuiado();
         }
         break;
     default:

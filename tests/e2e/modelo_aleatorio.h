@@ -8,7 +8,9 @@
 // up: every command of the menus and toolbar (QAction triggers, as far as the user can reach them),
 // the stimulation bars moved by keys, clicks, the wheel and drags, windows activated, close boxes,
 // dialogs answered at random (message boxes by any of their buttons, Escape or their close box;
-// the other dialogs with random choices and Aceptar or Cancelar), saved recordings opened, a board
+// the other dialogs with random choices and Aceptar or Cancelar), guided protocols started with
+// random settings (small enough to run a few steps) and stopped by their "Detener" button or by
+// any of the events above, saved recordings opened, a board
 // killed or stopped and plugged back, and an end asked by the system (subTerminaPorSistema, or
 // SIGTERM, SIGHUP or SIGINT raised in the process). While a modal dialog is up only the dialog and
 // system events are fired: the rest of the program is out of the user's reach.
@@ -65,11 +67,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -1049,6 +1054,21 @@ private:
     }
 
     void eventoLibre() {
+        // A protocol running is now and then stopped by its own button.
+        for (frmAdquisicion* v : ventanasAdquisicion()) {
+            auto* detener = v->findChild<QPushButton*>(QStringLiteral("cmdDetener"));
+            if (v->fntProtocoloEnCurso()) {
+                cuenta(QStringLiteral("evento con protocolo"));
+            }
+            if (v->fntProtocoloEnCurso() && detener != nullptr && detener->isVisible() &&
+                probabilidad(0.15)) {
+                late();
+                anota(QStringLiteral("«Detener» del protocolo de «%1»").arg(v->windowTitle()));
+                cuenta(QStringLiteral("detener protocolo"));
+                detener->click();
+                return;
+            }
+        }
         // While a window stimulates, its user moves the bars more than anything else.
         const double b = azar();
         const frmVentanaHija* propietaria = principal_->fntSesionPlaca().propietaria();
@@ -1168,6 +1188,7 @@ private:
             {{kTituloHerramientas, 0}, 0.4},      {{kTituloHerramientas, 2}, 0.8},
             {{kTituloHerramientas, 4}, 0.3},      {{kTituloAyuda, 0}, 0.1},
             {{kTituloAccionesAdquisicion, kOpcionAnadeMarca}, 0.5},
+            {{kTituloAccionesAdquisicion, kOpcionProtocoloGuiado}, 1.5},
             {{kTituloAccionesHistorico, kOpcionListaMarcas}, 0.3},
             {{kTituloHerramientas, kOpcionMideContraccion}, 0.3},
             {{kTituloHerramientas, kOpcionMideTodas}, 0.3},
@@ -1384,6 +1405,9 @@ private:
             return;
         }
         QStringList elecciones;
+        if (dialogo->objectName() == QStringLiteral("frmProtocoloGuiado")) {
+            elecciones << ajustesProtocoloAlAzar(dialogo);
+        }
         for (QComboBox* lista : dialogo->findChildren<QComboBox*>()) {
             if (lista->isEnabled() && lista->count() > 0 && probabilidad(0.5)) {
                 lista->setCurrentIndex(entero(0, lista->count() - 1));
@@ -1421,6 +1445,38 @@ private:
             anota(QStringLiteral("cruz de «%1»").arg(titulo));
             dialogo->close();
         }
+    }
+
+    // A guided protocol's settings typed at random, small enough for a few steps to run (now and
+    // then one a board cannot take, which the dialog refuses); the protocol is chosen with the
+    // dialog's other lists.
+    QString ajustesProtocoloAlAzar(QDialog* dialogo) {
+        const auto escribe = [dialogo](const char* nombre, double valor) {
+            if (auto* campo = dialogo->findChild<QLineEdit*>(QString::fromLatin1(nombre))) {
+                campo->setText(QString::number(valor, 'g', 6));
+            }
+        };
+        const double amplitud = probabilidad(0.05) ? 30.0 : entero(0, 240) / 10.0;
+        escribe("txtInicio", entero(0, 200) / 10.0);
+        escribe("txtPaso", entero(5, 60) / 10.0);
+        escribe("txtMaxima", 24);
+        escribe("txtContracciones", entero(1, 2));
+        escribe("txtAmplitudSumacion", amplitud);
+        escribe("txtTrenSumacion", entero(1, 8) / 10.0);
+        escribe("txtDescanso", entero(0, 8) / 10.0);
+        if (auto* lista = dialogo->findChild<QListWidget*>(QStringLiteral("lstFrecuencias"))) {
+            for (int i = 0; i < lista->count(); ++i) {
+                lista->item(i)->setCheckState(probabilidad(0.08) ? Qt::Checked : Qt::Unchecked);
+            }
+        }
+        escribe("txtAmplitudFatiga", amplitud);
+        const int tren = entero(1, 5);
+        escribe("txtTrenFatiga", tren / 10.0);
+        escribe("txtPeriodo", (tren + entero(0, 5)) / 10.0);
+        escribe("txtFraccion", entero(5, 95));
+        escribe("txtLimite", entero(1, 8));
+        cuenta(QStringLiteral("protocolo"));
+        return QStringLiteral("ajustes al azar, amplitud %1 V").arg(amplitud);
     }
 
     // The open dialog: a recording of this run, a file that is not one, or cancelled.

@@ -334,3 +334,39 @@ TEST(Disponibilidad, CalibrationOpensTheToolsTitleForItselfAlone) {
         EXPECT_EQ(con.botones, sin.botones);
     }
 }
+
+// "Protocolo Guiado…": shown with an acquisition window in front, after a separator; usable while
+// the window is idle, runs, is paused or records, unless it is finished, a protocol already runs in
+// it or another window owns the board.
+TEST(Disponibilidad, GuidedProtocolInAWindowNotFinishedNorRunningOne) {
+    struct Caso {
+        TipoVentana tipo;
+        int16_t estado;
+        bool bProtocolo;
+        bool bOtra;
+        bool visible;
+        bool habilitado;
+    };
+    using T = TipoVentana;
+    const Caso casos[] = {
+        {T::Ninguna, 0, false, false, false, true},  {T::Historico, 0, false, false, false, true},
+        {T::Adquisicion, 0, false, false, true, true}, {T::Adquisicion, 1, false, false, true, true},
+        {T::Adquisicion, 2, false, false, true, true}, {T::Adquisicion, 3, false, false, true, false},
+        {T::Adquisicion, 4, false, false, true, true}, {T::Adquisicion, 4, true, false, true, false},
+        {T::Adquisicion, 0, false, true, true, false}, {T::Adquisicion, 7, false, false, true, false},
+    };
+    for (const Caso& c : casos) {
+        const Distribucion d = fntDistribucion(c.tipo, c.estado, !c.bOtra, true, c.bOtra, false,
+                                               c.bProtocolo);
+        const EstadoControl& s = d.opcion(kTituloAccionesAdquisicion, kOpcionProtocoloGuiado);
+        const std::string donde = "window kind " + std::to_string(static_cast<int>(c.tipo)) +
+                                  ", state " + std::to_string(c.estado) +
+                                  (c.bProtocolo ? ", a protocol running" : "") +
+                                  (c.bOtra ? ", another window owns the board" : "");
+        EXPECT_EQ(s.visible, c.visible) << donde;
+        if (c.visible) {
+            EXPECT_EQ(s.habilitado, c.habilitado) << donde;
+            EXPECT_TRUE(d.opcion(kTituloAccionesAdquisicion, kOpcionProtocoloGuiado - 1).visible);
+        }
+    }
+}

@@ -17,7 +17,7 @@ TEST_F(PrincipalTest, ControlsCarryTheirCaptionsKeysAndTooltips) {
          "P&arámetros de Impresión", "&Imprimir", "-", "&Abrir Experimento", "&Graba Experimento",
          "-", "&Salir", "In&forme PDF…"},
         {"&Inicia Experimento", "&Detiene Experimento", "&Finaliza Experimento",
-         "&Graba e Inicia el Experimento", "-", "Añadir &Marca"},
+         "&Graba e Inicia el Experimento", "-", "Añadir &Marca", "-", "Protocolo G&uiado…"},
         {"&Atrás 5 sg ", "A&trás 1 sg ", "&Delante 1sg ", "D&elante 5sg ", "-", "Ir a &Marca…"},
         {"&Propiedades", "-", "P&uerto Serie: COM 2", "-", "&Histórico Experimento", "-",
          "&Calibración…", "-", "&Medir Contracción", "Medir &Todas", "&Ajustar Escala"},

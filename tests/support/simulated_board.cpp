@@ -41,6 +41,9 @@ bool SimulatedBoard::start(int milisegundos) {
     if (opciones_.control) {
         argumentos << QStringLiteral("--control") << controlPath();
     }
+    if (opciones_.fatiga > 0) {
+        argumentos << QStringLiteral("--fatiga") << QString::number(opciones_.fatiga, 'g', 17);
+    }
     if (opciones_.rafagaBytes > 0) {
         argumentos << QStringLiteral("--rafagas")
                    << QStringLiteral("%1,%2").arg(opciones_.rafagaBytes).arg(opciones_.rafagaMs);
@@ -177,13 +180,19 @@ bool SimulatedBoard::ponPeso(double gramos, int milisegundos) {
 }
 
 std::optional<ParametrosContraccion> SimulatedBoard::parametros(int amplitud, double hz, int rate,
-                                                                double trenMs) {
+                                                                double trenMs, double fatiga,
+                                                                double periodoMs) {
     QProcess proceso;
     proceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    proceso.start(QStringLiteral(ORVANTO_BOARD_PROGRAM),
-                  {QStringLiteral("--parametros"), QString::number(amplitud),
-                   QString::number(hz, 'g', 17), QStringLiteral("--rate"), QString::number(rate),
-                   QStringLiteral("--train"), QString::number(trenMs, 'g', 17)});
+    QStringList argumentos = {QStringLiteral("--parametros"), QString::number(amplitud),
+                              QString::number(hz, 'g', 17), QStringLiteral("--rate"),
+                              QString::number(rate), QStringLiteral("--train"),
+                              QString::number(trenMs, 'g', 17)};
+    if (fatiga > 0) {
+        argumentos << QStringLiteral("--fatiga") << QString::number(fatiga, 'g', 17)
+                   << QStringLiteral("--periodo") << QString::number(periodoMs, 'g', 17);
+    }
+    proceso.start(QStringLiteral(ORVANTO_BOARD_PROGRAM), argumentos);
     if (!proceso.waitForFinished(60000) || proceso.exitStatus() != QProcess::NormalExit ||
         proceso.exitCode() != 0) {
         return std::nullopt;
@@ -229,6 +238,17 @@ std::optional<ParametrosContraccion> SimulatedBoard::parametros(int amplitud, do
     p.picoExacto = *valor("peak_exact");
     p.amplitudExacta = *valor("amplitude_exact");
     p.mesetaExacta = valor("plateau_exact");
+    p.rizado = valor("ripple");
+    const auto entero = [&valor](const char* clave) -> std::optional<int> {
+        const auto v = valor(clave);
+        return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
+    };
+    p.umbralCodigo = entero("threshold_amplitude_code");
+    p.umbralVoltios = valor("threshold_volts");
+    p.maximaCodigo = entero("maximal_amplitude_code");
+    p.maximaVoltios = valor("maximal_volts");
+    p.fusionHz = valor("fusion_frequency_hz");
+    p.fatigaMitadS = valor("fatigue_half_s");
     // The times come all together, and only with a contraction.
     const bool tiempos = p.latencia && p.tiempoAlPico && p.semirrelajacion && p.duracion &&
                          p.inicioRelajacion;

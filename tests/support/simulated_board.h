@@ -48,6 +48,17 @@ struct ParametrosContraccion {
     double picoExacto = 0;
     double amplitudExacta = 0;
     std::optional<double> mesetaExacta;
+    std::optional<double> rizado; // with a plateau: swing of the train's last half / mesetaSobreBase
+    // What the guided protocols should find on the model (tools/board/protocol_truths.h): the
+    // threshold and maximal amplitudes (byte, and volts with one decimal as the program shows
+    // them), the fusion frequency at this amplitude and train, and with fatigue the time trains
+    // (trenMs at hz every periodoMs) take to fall under half the first's force.
+    std::optional<int> umbralCodigo;
+    std::optional<double> umbralVoltios;
+    std::optional<int> maximaCodigo;
+    std::optional<double> maximaVoltios;
+    std::optional<double> fusionHz;
+    std::optional<double> fatigaMitadS;
 };
 
 class SimulatedBoard {
@@ -62,6 +73,8 @@ public:
         // long; 0: each byte as it is made.
         int rafagaBytes = 0;
         int rafagaMs = 0;
+        // A muscle that tires (--fatiga N): N stimuli without rest bring its strength to 1/e; 0 off.
+        double fatiga = 0;
     };
 
     explicit SimulatedBoard(Opciones opciones);
@@ -96,10 +109,13 @@ public:
     bool ponPeso(double gramos, int milisegundos = 5000);
 
     // Runs orvanto-board --parametros for an amplitude byte and a frequency (converted into the
-    // divisor the host would send), sampled at rate, with the stimulation on for trenMs. No value
-    // when the board refuses them or its answer cannot be read.
+    // divisor the host would send), sampled at rate, with the stimulation on for trenMs; with
+    // fatiga (stimuli to 1/e of the strength, above 0) also how trains every periodoMs tire it.
+    // No value when the board refuses them or its answer cannot be read.
     static std::optional<ParametrosContraccion> parametros(int amplitud, double hz = 1,
-                                                           int rate = 200, double trenMs = 1000);
+                                                           int rate = 200, double trenMs = 1000,
+                                                           double fatiga = 0,
+                                                           double periodoMs = 2000);
 
 private:
     void quitaEnlace();

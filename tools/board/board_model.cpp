@@ -85,6 +85,10 @@ MuscleModel::MuscleModel(uint32_t seed, double sampleRate, const Parameters& par
     const double tp =
         std::log(p_.decayTau / p_.riseTau) * p_.riseTau * p_.decayTau / (p_.decayTau - p_.riseTau);
     twitchScale_ = 1.0 / (std::exp(-tp / p_.decayTau) - std::exp(-tp / p_.riseTau));
+    if (p_.fatigueStimuli > 0) {
+        fatiguePerStimulus_ = std::exp(-1.0 / p_.fatigueStimuli);
+        recoveryPerStep_ = p_.recoveryTau > 0 ? 1 - std::exp(-dt_ / p_.recoveryTau) : 1;
+    }
 }
 
 void MuscleModel::setStimulation(int amplitude, int divisor) {
@@ -104,15 +108,17 @@ double MuscleModel::recruitment(int amplitude) const {
 uint8_t MuscleModel::step() {
     fast_ *= riseDecay_;
     slow_ *= slowDecay_;
+    strength_ += (1 - strength_) * recoveryPerStep_;
     if (divisor_ > 0 && amplitude_ > 0) {
         phase_ += kBaseHz / divisor_ * dt_;
         if (phase_ >= 1) {
             phase_ -= std::floor(phase_);
-            const double r = recruitment(amplitude_);
+            const double r = recruitment(amplitude_) * strength_;
             if (r > 0) {
                 fast_ += r;
                 slow_ += r;
                 ++stimuli_;
+                strength_ *= fatiguePerStimulus_;
             }
         }
     } else {

@@ -57,6 +57,11 @@ private:
 // ms. Twitches sum and saturate, so high frequencies fuse into a tetanus. On top: a baseline, a
 // load that the transducer adds (a weight hung on it, see transducer.h) and a little seeded noise.
 // Amplitude 0 (or divisor 0) gives no twitches.
+//
+// Fatigue (off unless fatigueStimuli is above 0): each stimulus that recruits fibres leaves them a
+// little weaker, so that fatigueStimuli stimuli in a row without rest bring the twitch a stimulus
+// adds down to 1/e of a rested muscle's; the muscle recovers all the while towards full strength
+// with the time constant recoveryTau (so it recovers at rest, and also between trains).
 class MuscleModel {
 public:
     struct Parameters {
@@ -68,6 +73,8 @@ public:
         int thresholdAmplitude = 25; // amplitude code below which no fibre responds
         int fullAmplitude = 200;     // amplitude code that recruits every fibre
         double noiseCode = 0.6;      // standard deviation of the noise, in codes
+        double fatigueStimuli = 0;   // stimuli to 1/e of the strength (0: no fatigue)
+        double recoveryTau = 300;    // s
     };
 
     MuscleModel(uint32_t seed, double sampleRate);
@@ -84,6 +91,8 @@ public:
     // Force of the last step (load included), without noise, in board units (code / 256 * 5).
     double force() const { return force_; }
     uint64_t stimuli() const { return stimuli_; }
+    // Share of a rested muscle's strength left, 0..1 (1 without fatigue).
+    double strength() const { return strength_; }
 
 private:
     Parameters p_;
@@ -91,6 +100,9 @@ private:
     double riseDecay_;
     double slowDecay_;
     double twitchScale_; // makes one whole twitch peak at 1
+    double fatiguePerStimulus_ = 1; // strength kept by each stimulus
+    double recoveryPerStep_ = 0;    // share of the lost strength regained in one step
+    double strength_ = 1;
     int amplitude_ = 0;
     int divisor_ = 0;
     double phase_ = 1; // the first stimulus comes at once

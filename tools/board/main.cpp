@@ -1,8 +1,9 @@
 // orvanto-board: the stimulator board on a pseudo-terminal.
 //
 //   orvanto-board --link PATH [--log FILE] [--rate HZ] [--seed N] [--pattern counter]
-//                 [--control FIFO] [--noise CODES] [--rafagas N,MS]
-//   orvanto-board --parametros AMPLITUDE [HZ] [--rate HZ] [--train MS]
+//                 [--control FIFO] [--noise CODES] [--rafagas N,MS] [--fatiga N]
+//   orvanto-board --parametros AMPLITUDE [HZ] [--rate HZ] [--train MS] [--fatiga N]
+//                 [--periodo MS]
 //
 // Creates a pseudo-terminal pair, publishes its device as the symbolic link PATH and prints
 // "ready PATH". Reads the host's command frames (logging every byte received to FILE) and sends one
@@ -25,8 +26,14 @@
 // --parametros states what the noise-free model does for stimulation at AMPLITUDE (the amplitude
 // command's byte) and HZ (default 1; converted into a divisor as the host does) during MS ms
 // (default 1000: one stimulus at 1 Hz), sampled at --rate, as "key value" lines (see usage()), and
-// exits without opening a pseudo-terminal.
+// exits without opening a pseudo-terminal. It also states what the guided protocols should find
+// on the model (protocol_truths.h): the threshold and maximal amplitudes, the fusion frequency at
+// AMPLITUDE for trains of MS, and with --fatiga N the time repeated trains (MS at HZ every
+// --periodo MS) take to fall under half the first's force.
+//
+// --fatiga N makes the model tire: N stimuli without rest bring its strength to 1/e (board_model.h).
 #include "tools/board/board_model.h"
+#include "tools/board/protocol_truths.h"
 #include "tools/board/transducer.h"
 #include "tools/board/twitch_parameters.h"
 
@@ -69,6 +76,8 @@ struct Options {
     int amplitude = 0;
     double hz = 1;
     double trainMs = 1000;
+    double periodMs = 2000;
+    double fatigue = 0; // stimuli to 1/e of the strength; 0: no fatigue
     // Bursts: at most this many bytes held, for at most this long (0: every byte as it is made).
     int burstBytes = 0;
     double burstMs = 0;
@@ -78,8 +87,9 @@ void printUsage(std::FILE* to) {
     std::fprintf(
         to,
         "usage: orvanto-board --link PATH [--log FILE] [--rate HZ] [--seed N] [--pattern counter]\n"
-        "                     [--control FIFO] [--noise CODES] [--rafagas N,MS]\n"
-        "       orvanto-board --parametros AMPLITUDE [HZ] [--rate HZ] [--train MS]\n"
+        "                     [--control FIFO] [--noise CODES] [--rafagas N,MS] [--fatiga N]\n"
+        "       orvanto-board --parametros AMPLITUDE [HZ] [--rate HZ] [--train MS] [--fatiga N]\n"
+        "                     [--periodo MS]\n"
         "\n"
         "--rafagas N,MS: hand the bytes over in bursts, as a USB serial adapter does: each byte\n"
         "  is made at its time but held until N bytes wait (1 to 4096; written together) or the\n"
@@ -91,6 +101,9 @@ void printUsage(std::FILE* to) {
         "  gram), offset %g V above the model's baseline; bytes saturate at 0 and 255. Each line\n"
         "  is answered on stdout with \"peso G\" once the weight applies, or \"error\" (the\n"
         "  reason on stderr; nothing changes).\n"
+        "--fatiga N: the muscle tires: every stimulus leaves it weaker, so that N stimuli\n"
+        "  without rest (1 to 1000000) bring the force a stimulus adds to 1/e; it recovers all\n"
+        "  the while with a time constant of %g s. Off by default.\n"
         "--parametros: what the noise-free model does for AMPLITUDE (0-255, the amplitude\n"
         "  command's byte) at HZ (default 1, sent as the divisor the host would send) for MS ms\n"
         "  (default 1000), sampled at --rate, measured on its output after 20 ms at rest, as\n"
@@ -106,9 +119,20 @@ void printUsage(std::FILE* to) {
         "  baseline + 10 %% of the amplitude); plateau (mean of the train's last half) and\n"
         "  plateau_above_baseline (plateau - baseline) when more than one stimulus took part;\n"
         "  and baseline_exact, peak_exact, amplitude_exact, plateau_exact: the same volts\n"
-        "  before they become bytes.\n",
+        "  before they become bytes. With a plateau: ripple (highest - lowest sample of the\n"
+        "  train's last half, as a share of plateau_above_baseline).\n"
+        "  For the guided protocols, found on the same model: threshold_amplitude_code and\n"
+        "  threshold_volts (lowest amplitude whose twitch at 1 Hz is 3 codes or more; volts as\n"
+        "  the program shows them, 24/255 V a step, one decimal), maximal_amplitude_code and\n"
+        "  maximal_volts (first amplitude whose twitch is within 5 %% of the largest),\n"
+        "  fusion_frequency_hz (lowest frequency of the program's table whose train of MS at\n"
+        "  AMPLITUDE has a ripple under 0.05; none when no train fuses); with --fatiga N,\n"
+        "  fatigue_half_s: trains of MS at HZ every --periodo MS (default 2000) at AMPLITUDE,\n"
+        "  from the first train's start to the start of the first train whose peak above\n"
+        "  baseline is under half the first's (none within 600 s: not given).\n",
         board::MuscleModel::Parameters{}.noiseCode, board::kVoltsPerGram,
-        board::weightCodes(1) - board::weightCodes(0), board::kTransducerOffsetVolts);
+        board::weightCodes(1) - board::weightCodes(0), board::kTransducerOffsetVolts,
+        board::MuscleModel::Parameters{}.recoveryTau);
 }
 
 [[noreturn]] void usage(const char* message) {
@@ -182,6 +206,16 @@ Options parseOptions(int argc, char** argv) {
                 usage("bad --rafagas N,MS (N 1 to 4096 bytes, MS 1 to 10000 ms)");
             }
             o.burstBytes = int(bytes);
+        } else if (name == "--fatiga") {
+            o.fatigue = std::strtod(value.c_str(), &end);
+            if (*end != '\0' || !(o.fatigue >= 1) || o.fatigue > 1e6) {
+                usage("bad --fatiga (1 to 1000000 stimuli)");
+            }
+        } else if (name == "--periodo") {
+            o.periodMs = std::strtod(value.c_str(), &end);
+            if (*end != '\0' || !(o.periodMs > 0) || o.periodMs > 60000) {
+                usage("bad --periodo (above 0, at most 60000 ms)");
+            }
         } else if (name == "--train") {
             o.trainMs = std::strtod(value.c_str(), &end);
             if (*end != '\0' || !(o.trainMs > 0) || o.trainMs > board::kMaxTrainMs) {
@@ -207,6 +241,13 @@ std::string number(double value) {
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
+}
+
+// Volts with one decimal, as the program shows an amplitude ('.' as the decimal point).
+std::string volts(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
 }
 
 // --parametros: states what the model does and ends.
@@ -261,6 +302,32 @@ int stateParameters(const Options& o) {
     if (p.plateauBytes) {
         line("plateau", number(*p.plateauBytes));
         line("plateau_above_baseline", number(*p.plateauBytes - p.bytes.baseline));
+    }
+    if (p.rippleBytes) {
+        line("ripple", number(*p.rippleBytes));
+    }
+    if (const auto a = board::thresholdAmplitude(o.rate)) {
+        line("threshold_amplitude_code", std::to_string(*a));
+        line("threshold_volts", volts(board::amplitudeVolts(*a)));
+    }
+    if (const auto a = board::maximalAmplitude(o.rate)) {
+        line("maximal_amplitude_code", std::to_string(*a));
+        line("maximal_volts", volts(board::amplitudeVolts(*a)));
+    }
+    if (const auto hz = board::fusionFrequency(o.amplitude, o.trainMs, o.rate)) {
+        line("fusion_frequency_hz", number(*hz));
+    }
+    if (o.fatigue > 0) {
+        board::FatigueRun run;
+        run.amplitude = o.amplitude;
+        run.frequencyHz = o.hz;
+        run.trainMs = o.trainMs;
+        run.periodMs = o.periodMs;
+        run.fatigueStimuli = o.fatigue;
+        run.rate = o.rate;
+        if (const auto half = board::fatigueTruth(run).halfTimeS) {
+            line("fatigue_half_s", number(*half));
+        }
     }
     line("baseline_exact", number(p.exact.baseline));
     line("peak_exact", number(p.exact.peak));
@@ -446,6 +513,7 @@ int main(int argc, char** argv) {
     board::FrameParser parser;
     board::MuscleModel::Parameters model;
     model.noiseCode = options.noise;
+    model.fatigueStimuli = options.fatigue;
     board::MuscleModel muscle(options.seed, options.rate, model);
     uint8_t counter = 0;
 

@@ -93,18 +93,17 @@ ContractionMeasure measureContraction(const std::vector<double>& force, double r
     return m;
 }
 
-StatedParameters stateParameters(const Stimulation& s) {
+SimulatedRun simulate(const Stimulation& s) {
     MuscleModel::Parameters quiet;
     quiet.noiseCode = 0;
     MuscleModel muscle(1, s.rate, quiet);
 
-    std::vector<double> bytes;
-    std::vector<double> exact;
+    SimulatedRun r;
     const auto run = [&](std::size_t samples) {
         for (std::size_t i = 0; i < samples; ++i) {
             const uint8_t code = muscle.step();
-            bytes.push_back(code / 256.0 * 5.0);
-            exact.push_back(muscle.force());
+            r.bytes.push_back(code / 256.0 * 5.0);
+            r.exact.push_back(muscle.force());
         }
     };
     const auto samplesOf = [&](double ms) {
@@ -114,28 +113,39 @@ StatedParameters stateParameters(const Stimulation& s) {
     // At rest with the frequency already set, as the host leaves the board; the first stimulus
     // comes with the step after the amplitude arrives.
     muscle.setStimulation(0, s.divisor);
-    const std::size_t stimulus = baselineSamples(s.rate);
-    run(stimulus);
+    r.stimulus = baselineSamples(s.rate);
+    run(r.stimulus);
     muscle.setStimulation(s.amplitude, s.divisor);
-    const std::size_t train = samplesOf(std::min(s.trainMs, kMaxTrainMs));
-    run(train);
+    r.trainSamples = samplesOf(std::min(s.trainMs, kMaxTrainMs));
+    run(r.trainSamples);
     muscle.setStimulation(0, s.divisor);
     run(samplesOf(kRelaxationMs));
+    r.stimuli = int(muscle.stimuli());
+    return r;
+}
 
+StatedParameters stateParameters(const Stimulation& s) {
+    const SimulatedRun r = simulate(s);
     StatedParameters p;
     p.divisor = s.divisor;
     p.frequencyHz = s.divisor > 0 ? kBaseHz / s.divisor : 0;
-    p.trainSamples = train;
-    p.stimuli = int(muscle.stimuli());
-    const std::optional<std::size_t> trainEnd =
-        p.stimuli > 1 ? std::optional<std::size_t>(stimulus + train) : std::nullopt;
-    p.bytes = measureContraction(bytes, s.rate, stimulus, trainEnd);
-    p.exact = measureContraction(exact, s.rate, stimulus, trainEnd);
+    p.trainSamples = r.trainSamples;
+    p.stimuli = r.stimuli;
+    const std::size_t trainEnd = r.stimulus + r.trainSamples;
+    const std::optional<std::size_t> end =
+        p.stimuli > 1 ? std::optional<std::size_t>(trainEnd) : std::nullopt;
+    p.bytes = measureContraction(r.bytes, s.rate, r.stimulus, end);
+    p.exact = measureContraction(r.exact, s.rate, r.stimulus, end);
     if (p.stimuli > 1) {
-        const std::size_t from = stimulus + train / 2;
-        const std::size_t to = stimulus + train;
-        p.plateauBytes = mean(bytes, from, to);
-        p.plateauExact = mean(exact, from, to);
+        const std::size_t from = r.stimulus + r.trainSamples / 2;
+        p.plateauBytes = mean(r.bytes, from, trainEnd);
+        p.plateauExact = mean(r.exact, from, trainEnd);
+        const double above = *p.plateauBytes - p.bytes.baseline;
+        if (above > 0) {
+            const auto [low, high] = std::minmax_element(r.bytes.begin() + std::ptrdiff_t(from),
+                                                         r.bytes.begin() + std::ptrdiff_t(trainEnd));
+            p.rippleBytes = (*high - *low) / above;
+        }
     }
     return p;
 }

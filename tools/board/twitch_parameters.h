@@ -24,6 +24,8 @@
 //                       10 % of the amplitude
 //   plateau    (when more than one stimulus took part) mean of the last half of the train;
 //              plateau above baseline: plateau - baseline
+//   ripple     (the same) the swing from the lowest to the highest sample of the train's last
+//              half, as a share of the plateau above baseline: under 0.05 the train is fused
 // Times are differences of sample times (k / rate), in ms; the onset is given from the stimulus.
 // So in a tetanus the half-relaxation is the fall after the train, not the train itself.
 #pragma once
@@ -77,8 +79,20 @@ struct StatedParameters {
     ContractionMeasure exact; // measured on the model's force before it becomes a byte
     std::optional<double> plateauBytes;
     std::optional<double> plateauExact;
+    std::optional<double> rippleBytes; // of the force bytes, when the plateau is above baseline
 };
 StatedParameters stateParameters(const Stimulation& stimulation);
+
+// The noise-free model's output for a stimulation, from which the parameters are measured: 20 ms at
+// rest (the stimulus comes at sample `stimulus`), the train, then kRelaxationMs at rest.
+struct SimulatedRun {
+    std::vector<double> bytes; // force bytes as volts (code / 256 * 5)
+    std::vector<double> exact; // the model's force before it becomes a byte
+    std::size_t stimulus = 0;
+    std::size_t trainSamples = 0;
+    int stimuli = 0;
+};
+SimulatedRun simulate(const Stimulation& stimulation);
 
 // The rest after the train: long enough for any contraction of the model to end.
 inline constexpr double kRelaxationMs = 2000;
