@@ -75,10 +75,7 @@ void frmHistoricoAdquisicion::evInformePdf() {
     const std::optional<Calibracion> calibracion = documento_->calibracion();
     const auto titulaEjes = [this, &calibracion](bool bPapel) {
         const std::pair<DescriptoresGrafico*, QString> graficos[] = {
-            {&grFuerza, bPapel ? QStringLiteral("Fuerza (%1)").arg(calibracion
-                                                                      ? calibracion->strUnidad
-                                                                      : QStringLiteral("V"))
-                               : fntTituloFuerza(calibracion)},
+            {&grFuerza, bPapel ? fntTituloFuerzaConUnidad(calibracion) : fntTituloFuerza(calibracion)},
             {&grAmplitud, bPapel ? QStringLiteral("Amplitud (V)") : QStringLiteral("Amplitud")},
             {&grFrecuencia, bPapel ? QStringLiteral("Frecuencia (Hz)") : QStringLiteral("Frecuencia")}};
         WGSetTextByName(5, QStringLiteral("Arial"), 12, 3);

@@ -227,8 +227,7 @@ RegistroInforme fntRegistroInforme(const SenalGrabacion& senal, const std::vecto
     r.fuerza.reserve(senal.size());
     for (const double voltios : senal.fuerza)
         r.fuerza.push_back(senal.calibracion ? senal.calibracion->fntAUnidad(voltios) : voltios);
-    r.strTituloFuerza = QStringLiteral("Fuerza (%1)")
-                            .arg(senal.calibracion ? senal.calibracion->strUnidad : QStringLiteral("V"));
+    r.strTituloFuerza = fntTituloFuerzaConUnidad(senal.calibracion);
     for (const MarcaBuffer& m : marcas)
         r.marcas.push_back({m.lngPosicion, QString::fromStdString(m.strTexto)});
     if (tabla != nullptr)

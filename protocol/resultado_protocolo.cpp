@@ -165,13 +165,9 @@ std::optional<std::size_t> fntInicioMeseta(const std::vector<PasoMedido>& pasos,
     return std::nullopt;
 }
 
-QString fntTextoUnidad(const std::optional<Calibracion>& calibracion) {
-    return calibracion ? calibracion->strUnidad : QStringLiteral("V");
-}
-
 QString fntTextoFuerzaPaso(double dblValor, const std::optional<Calibracion>& calibracion) {
     return fntTextoDecimales(dblValor, fntDecimalesFuerza(calibracion)) + QStringLiteral(" ") +
-           fntTextoUnidad(calibracion);
+           fntUnidadMedidaFuerza(calibracion);
 }
 
 QString fntCifra(const QString& strNombre, const std::optional<QString>& strValor) {
@@ -388,7 +384,7 @@ QStringList ResultadoProtocolo::fntTextosCifras() const {
 }
 
 QStringList ResultadoProtocolo::fntTitulosTabla() const {
-    const QString unidad = QStringLiteral(" (") + fntTextoUnidad(calibracion_) + QStringLiteral(")");
+    const QString unidad = QStringLiteral(" (") + fntUnidadMedidaFuerza(calibracion_) + QStringLiteral(")");
     const QString fuerza = QStringLiteral("Fuerza sobre base") + unidad;
     const QString meseta = QStringLiteral("Meseta sobre base") + unidad;
     switch (tipo_) {
@@ -475,7 +471,7 @@ QString ResultadoProtocolo::fntTituloEjeX() const {
 }
 
 QString ResultadoProtocolo::fntTituloEjeY() const {
-    return QStringLiteral("Fuerza sobre base (") + fntTextoUnidad(calibracion_) + QStringLiteral(")");
+    return QStringLiteral("Fuerza sobre base (") + fntUnidadMedidaFuerza(calibracion_) + QStringLiteral(")");
 }
 
 // --- Rebuilding from a saved recording ---

@@ -33,6 +33,14 @@ QString fntUnidadFuerza(const std::optional<Calibracion>& c) {
     return c ? c->strUnidad : QString();
 }
 
+QString fntUnidadMedidaFuerza(const std::optional<Calibracion>& c) {
+    return c ? c->strUnidad : QStringLiteral("V");
+}
+
+QString fntTituloFuerzaConUnidad(const std::optional<Calibracion>& c) {
+    return QStringLiteral("Fuerza (%1)").arg(fntUnidadMedidaFuerza(c));
+}
+
 double fntMarcasFuerza(double dblMinimo, double dblMaximo, const std::optional<Calibracion>& c) {
     const double ancho = std::fabs(dblMaximo - dblMinimo);
     if (!c || !(ancho > 0) || !std::isfinite(ancho)) {
@@ -51,7 +59,7 @@ double fntMarcasFuerza(double dblMinimo, double dblMaximo, const std::optional<C
 QString fntTextoFuerza(double dblVoltios, const std::optional<Calibracion>& c) {
     const double valor = c ? c->fntAUnidad(dblVoltios) : dblVoltios;
     return fntTextoDecimales(valor, fntDecimalesFuerza(c)) + QLatin1Char(' ') +
-           (c ? c->strUnidad : QStringLiteral("V"));
+           fntUnidadMedidaFuerza(c);
 }
 
 QStringList fntTextosExtremosFuerza(const std::optional<Calibracion>& c) {

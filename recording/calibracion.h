@@ -34,6 +34,10 @@ QString fntTituloFuerza(const std::optional<Calibracion>& calibracion);
 int fntDecimalesFuerza(const std::optional<Calibracion>& calibracion);
 // Unit written after a force value: nothing in volts.
 QString fntUnidadFuerza(const std::optional<Calibracion>& calibracion);
+// Unit a force is measured in, named also in volts: "V", or the calibration's ("g", "mN", "N").
+QString fntUnidadMedidaFuerza(const std::optional<Calibracion>& calibracion);
+// Title of a force axis on paper, always with its unit: "Fuerza (V)", "Fuerza (g)".
+QString fntTituloFuerzaConUnidad(const std::optional<Calibracion>& calibracion);
 
 // Tick spacing of a force axis: one volt uncalibrated; calibrated, a round step (1, 2 or 5 times a
 // power of ten) that gives the range between four and ten ticks.

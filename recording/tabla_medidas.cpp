@@ -145,8 +145,7 @@ void TablaMedidas::subQuitaFilas(std::vector<int> filas) {
 }
 
 QString TablaMedidas::fntTitulo(int c) const {
-    const QString unidad =
-        calibracion_ ? calibracion_->strUnidad : QStringLiteral("V");
+    const QString unidad = fntUnidadMedidaFuerza(calibracion_);
     switch (columna(c)) {
     case ColumnaMedida::Tiempo:
         return QStringLiteral("Tiempo (s)");
